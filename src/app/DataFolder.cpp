@@ -1,0 +1,137 @@
+#include "DataFolder.h"
+
+#include "core/Sqlite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QUuid>
+
+static void initDataResources() { Q_INIT_RESOURCE(ance_data); }
+
+namespace ance {
+namespace {
+
+const char* const kDefaultAvenoIni =
+    "[Main]\r\n"
+    "公司=中国人寿保险股份有限公司\r\n"
+    "皮肤=\r\n"
+    "启动窗体=启动\r\n";
+
+bool copyResourceTree(const QString& from, const QString& to, QString* error)
+{
+    QDir source(from);
+    if (!source.exists())
+        return true;
+    if (!QDir().mkpath(to)) {
+        *error = QStringLiteral("无法创建文件夹：%1").arg(to);
+        return false;
+    }
+    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + u'/' + entry.fileName();
+        if (entry.isDir()) {
+            if (!copyResourceTree(entry.filePath(), target, error))
+                return false;
+        } else {
+            if (!QFile::copy(entry.filePath(), target)) {
+                *error = QStringLiteral("无法复制文件：%1").arg(target);
+                return false;
+            }
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+    }
+    return true;
+}
+
+bool fill(const QString& folder, QString* error)
+{
+    for (const char* sub : {"system", "registry", "BackGround", "Skin"}) {
+        if (!QDir().mkpath(folder + u'/' + QLatin1String(sub))) {
+            *error = QStringLiteral("无法创建文件夹：%1").arg(folder + u'/' + QLatin1String(sub));
+            return false;
+        }
+    }
+    if (!createDatabaseFromScript(QStringLiteral(":/ance/sql/client.sql"), folder + QStringLiteral("/Private.dll"), error))
+        return false;
+    if (!createDatabaseFromScript(QStringLiteral(":/ance/sql/agent.sql"), folder + QStringLiteral("/Aveno.dll"), error))
+        return false;
+    QFile ini(folder + QStringLiteral("/Aveno.ini"));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(kDefaultAvenoIni) < 0) {
+        *error = QStringLiteral("无法写入设置文件：%1").arg(ini.fileName());
+        return false;
+    }
+    ini.close();
+    // Further templates (skins, cover pictures, tool databases) ship under :/ance/home.
+    return copyResourceTree(QStringLiteral(":/ance/home"), folder, error);
+}
+
+} // namespace
+
+QString resolveDataFolder(const QString& homeOption)
+{
+    if (!homeOption.isEmpty())
+        return QDir(homeOption).absolutePath();
+    const QString env = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ANCE_HOME"));
+    if (!env.isEmpty())
+        return QDir(env).absolutePath();
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(base.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : base).filePath(QStringLiteral("ance"));
+}
+
+bool dataFolderInstalled(const QString& folder)
+{
+    QDir dir(folder);
+    return dir.exists() && !dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
+}
+
+bool createDatabaseFromScript(const QString& resourcePath, const QString& dbPath, QString* error)
+{
+    initDataResources();
+    QFile script(resourcePath);
+    if (!script.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("程序不完整，缺少数据库模板：%1").arg(resourcePath);
+        return false;
+    }
+    try {
+        Db db(dbPath, Db::Mode::Create);
+        db.execScript(QString::fromUtf8(script.readAll()));
+    } catch (const DbError& e) {
+        *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+bool installDataFolder(const QString& folder, QString* error)
+{
+    initDataResources();
+    const QString target = QDir(folder).absolutePath();
+    if (dataFolderInstalled(target))
+        return true;
+    const QFileInfo info(target);
+    if (!QDir().mkpath(info.absolutePath())) {
+        *error = QStringLiteral("无法创建数据文件夹：%1").arg(target);
+        return false;
+    }
+    const QString staging = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".installing-")
+        + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    if (!QDir().mkpath(staging)) {
+        *error = QStringLiteral("无法创建数据文件夹：%1").arg(target);
+        return false;
+    }
+    if (!fill(staging, error)) {
+        QDir(staging).removeRecursively();
+        return false;
+    }
+    QDir().rmdir(target); // an existing empty folder gives way to the filled one
+    if (!QDir().rename(staging, target)) {
+        QDir(staging).removeRecursively();
+        *error = QStringLiteral("无法创建数据文件夹：%1").arg(target);
+        return false;
+    }
+    return true;
+}
+
+} // namespace ance

@@ -1,0 +1,103 @@
+#include "Profile.h"
+
+#include "core/Sqlite.h"
+#include "core/Text.h"
+
+namespace ance {
+namespace {
+
+ProfileFields loadRow(Db& db, const QString& table, const QStringList& columns)
+{
+    ProfileFields fields;
+    Statement& row = db.query(QStringLiteral("SELECT * FROM \"%1\" LIMIT 1").arg(checkedTableName(table)));
+    const bool found = row.next();
+    for (const QString& column : columns)
+        fields[column] = found ? row.text(column) : QString();
+    row.reset();
+    return fields;
+}
+
+QString limited(const QString& text, int limit)
+{
+    if (limit <= 0 || charCount(text) <= limit)
+        return text;
+    const QList<uint> ucs4 = text.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), limit);
+}
+
+} // namespace
+
+const QStringList& companyColumns()
+{
+    static const QStringList columns = {QStringLiteral("Name"), QStringLiteral("eName"), QStringLiteral("Address"),
+                                        QStringLiteral("Zip"), QStringLiteral("HotLine"), QStringLiteral("Fax"),
+                                        QStringLiteral("WebSite")};
+    return columns;
+}
+
+int companyFieldLimit(const QString& column)
+{
+    static const QMap<QString, int> limits = {{"Name", 50}, {"eName", 50}, {"Address", 255}, {"Zip", 6},
+                                              {"HotLine", 50}, {"Fax", 50}, {"WebSite", 50}};
+    return limits.value(column, 255);
+}
+
+const QStringList& userColumns()
+{
+    static const QStringList columns = {"Name", "ACode", "LCode", "Title", "PID", "Tel", "Fax",
+                                        "Cell", "BP", "Address", "Zip", "eMail", "WebSite"};
+    return columns;
+}
+
+int userFieldLimit(const QString& column)
+{
+    static const QMap<QString, int> limits = {{"Name", 20}, {"ACode", 20}, {"LCode", 25}, {"Title", 50},
+                                              {"PID", 18}, {"Tel", 20}, {"Fax", 20}, {"Cell", 50},
+                                              {"BP", 20}, {"Address", 255}, {"Zip", 6}, {"eMail", 255},
+                                              {"WebSite", 255}};
+    return limits.value(column, 255);
+}
+
+ProfileFields LoadCompanyProfile(Db& clientDb) { return loadRow(clientDb, QStringLiteral("Company"), companyColumns()); }
+
+ProfileFields LoadUserProfile(Db& clientDb) { return loadRow(clientDb, QStringLiteral("User"), userColumns()); }
+
+void SaveCompanyProfile(Db& clientDb, ProfileFields fields, const QString& configuredFullName)
+{
+    if (fields.value(QStringLiteral("Name")).isEmpty())
+        fields[QStringLiteral("Name")] = configuredFullName;
+    QVariantList values;
+    for (const QString& column : companyColumns())
+        values << limited(fields.value(column), companyFieldLimit(column));
+    Transaction transaction(clientDb);
+    clientDb.exec(QStringLiteral("DELETE FROM Company"));
+    clientDb.exec(QStringLiteral("INSERT INTO Company (Name, eName, Address, Zip, HotLine, Fax, WebSite) "
+                                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"), values);
+    transaction.commit();
+}
+
+void SaveUserProfile(Db& clientDb, const ProfileFields& fields)
+{
+    Transaction transaction(clientDb);
+    if (clientDb.scalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toLongLong() == 0)
+        clientDb.exec(QStringLiteral("INSERT INTO \"User\" (Name, ACode, LCode) VALUES ('', '', '')"));
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        if (!userColumns().contains(it.key()) || kUserReadOnlyColumns.contains(it.key()))
+            continue;
+        clientDb.exec(QStringLiteral("UPDATE \"User\" SET \"%1\"=?1").arg(checkedTableName(it.key())),
+                      {limited(it.value(), userFieldLimit(it.key()))});
+    }
+    transaction.commit();
+}
+
+void SetAgentIdentity(Db& clientDb, const QString& name, const QString& agentNumber, const QString& certificateNumber)
+{
+    Transaction transaction(clientDb);
+    if (clientDb.scalar(QStringLiteral("SELECT COUNT(*) FROM \"User\"")).toLongLong() == 0)
+        clientDb.exec(QStringLiteral("INSERT INTO \"User\" (Name, ACode, LCode) VALUES ('', '', '')"));
+    clientDb.exec(QStringLiteral("UPDATE \"User\" SET Name=?1, ACode=?2, LCode=?3"),
+                  {limited(name, 20), limited(agentNumber, 20), limited(certificateNumber, 25)});
+    transaction.commit();
+}
+
+} // namespace ance

@@ -1,0 +1,36 @@
+// The company and agent profile rows of the client database.
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace ance {
+
+class Db;
+
+using ProfileFields = QMap<QString, QString>; // column name -> text
+
+// Columns of the Company row and their input limits, in stored order.
+const QStringList& companyColumns();
+int companyFieldLimit(const QString& column);
+// Columns of the User row and their input limits, in stored order.
+const QStringList& userColumns();
+int userFieldLimit(const QString& column);
+// The agent's identity columns, shown read-only and never written by the profile page.
+inline const QStringList kUserReadOnlyColumns = {QStringLiteral("Name"), QStringLiteral("ACode"), QStringLiteral("LCode")};
+
+ProfileFields LoadCompanyProfile(Db& clientDb);
+ProfileFields LoadUserProfile(Db& clientDb);
+
+// Replaces the single Company row (all rows deleted, one added) in one transaction; an empty
+// Name becomes the configured insurer's full name. Unknown columns are ignored.
+void SaveCompanyProfile(Db& clientDb, ProfileFields fields, const QString& configuredFullName);
+
+// Edits the single User row in place; Name, ACode and LCode are never changed here.
+void SaveUserProfile(Db& clientDb, const ProfileFields& fields);
+
+// Sets the agent's identity (name, agent number, certificate number).
+void SetAgentIdentity(Db& clientDb, const QString& name, const QString& agentNumber, const QString& certificateNumber);
+
+} // namespace ance

@@ -1,0 +1,179 @@
+#include "Startup.h"
+
+#include "DataFolder.h"
+#include "Environment.h"
+
+#include "core/Dates.h"
+#include "core/Prompter.h"
+#include "core/RecordId.h"
+#include "core/Text.h"
+#include "AppInfo.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#endif
+
+namespace ance {
+namespace {
+
+const QString kProductFilePrefix = QStringLiteral("ance-product-");
+
+bool processAlive(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    if (pid <= 0)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#else
+    Q_UNUSED(pid);
+    return true;
+#endif
+}
+
+QString writeProductFile(QByteArrayView bytes)
+{
+    QTemporaryFile file(QDir::tempPath() + u'/' + kProductFilePrefix
+                        + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX.db"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        file.remove();
+        return {};
+    }
+    file.close();
+    return file.fileName();
+}
+
+QByteArray readFile(const QString& path, bool* ok)
+{
+    QFile file(path);
+    *ok = file.open(QIODevice::ReadOnly);
+    return *ok ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+InstanceLock::InstanceLock() = default;
+InstanceLock::~InstanceLock() = default;
+
+bool InstanceLock::acquire(const QString& dataFolder)
+{
+    // The per-user runtime folder when the session has one, else the temporary folder.
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty() || !QFileInfo(runtime).isDir())
+        runtime = QDir::tempPath();
+    QDir().mkpath(runtime);
+    const QByteArray key = QCryptographicHash::hash(QDir(dataFolder).absolutePath().toUtf8(),
+                                                    QCryptographicHash::Sha1).toHex().left(16);
+    m_lock = std::make_unique<QLockFile>(runtime + QStringLiteral("/ance-") + QString::fromLatin1(key) + QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0); // a lock of a crashed program is recognised by its process id
+    return m_lock->tryLock(0);
+}
+
+void RemoveStaleProductFiles()
+{
+    QDir temp(QDir::tempPath());
+    const QStringList files = temp.entryList({kProductFilePrefix + QStringLiteral("*.db")}, QDir::Files);
+    for (const QString& name : files) {
+        const QString rest = name.mid(kProductFilePrefix.size());
+        bool ok = false;
+        const qint64 pid = rest.section(u'-', 0, 0).toLongLong(&ok);
+        if (ok && pid != QCoreApplication::applicationPid() && !processAlive(pid))
+            temp.remove(name);
+    }
+}
+
+bool SetUpDatabases(Prompter& prompter, QByteArrayView productBytes, const QString& productOverride)
+{
+    AppState& state = appState();
+    const AppPaths& paths = state.paths;
+
+    // 1. The product database goes to a fresh temporary file; an imported book is copied the
+    //    same way, so the agency's own file is never touched by the program.
+    QByteArray overrideBytes;
+    if (!productOverride.isEmpty()) {
+        bool ok = false;
+        overrideBytes = readFile(productOverride, &ok);
+        if (ok)
+            productBytes = overrideBytes;
+        else
+            productBytes = {};
+    }
+    QString productFile;
+    if (!productBytes.isEmpty())
+        productFile = writeProductFile(productBytes);
+
+    // 2. The three databases the program cannot run without, in this order.
+    const QString checks[] = {productFile, paths.programFolder + QStringLiteral("Private.dll"),
+                              paths.programFolder + QStringLiteral("Aveno.dll")};
+    for (int n = 1; n <= 3; ++n) {
+        const QString& file = checks[n - 1];
+        if (file.isEmpty() || !QFileInfo(file).isFile()) {
+            if (!productFile.isEmpty())
+                QFile::remove(productFile);
+            prompter.showMessage(QStringLiteral("没有找到 #") + QString::number(n) + QStringLiteral(" 数据库文件，程序中断！"),
+                                 kStyleError, kProductTitle);
+            return false;
+        }
+    }
+    state.databases.product = productFile;
+    state.productIsTemporary = true;
+    state.databases.client = checks[1];
+    state.databases.agent = paths.systemFolder + QStringLiteral("MsROM32.dll");
+
+    // 3. Optional databases: set only when present.
+    auto ifExists = [](const QString& path) { return QFileInfo(path).isFile() ? path : QString(); };
+    state.databases.slide = ifExists(paths.programFolder + QStringLiteral("PowerPoint/PPT.dll"));
+    state.databases.analysis = ifExists(paths.programFolder + QStringLiteral("Analyst.dll"));
+    state.databases.folder = ifExists(paths.programFolder + QStringLiteral("Info/Info.dll"));
+
+    // 4. The agent database is made from its template on first use.
+    if (!QFileInfo(state.databases.agent).isFile()) {
+        QDir().mkpath(paths.systemFolder);
+        QFile::copy(checks[2], state.databases.agent);
+        QFile::setPermissions(state.databases.agent, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return true;
+}
+
+bool InitApplication(Prompter& prompter, const StartupOptions& options, QByteArrayView embeddedProduct)
+{
+    seedRandomFromClock();
+    setProgramToday(options.today.isValid() ? options.today : QDate::currentDate());
+
+    const QString folder = resolveDataFolder(options.home);
+    if (options.install && !dataFolderInstalled(folder)) {
+        QString error;
+        if (!installDataFolder(folder, &error)) {
+            prompter.showMessage(error, kStyleError, kProductTitle);
+            return false;
+        }
+    }
+    AppState& state = appState();
+    state = AppState();
+    state.paths = pathsForDataFolder(folder);
+    RemoveStaleProductFiles();
+    return SetUpDatabases(prompter, embeddedProduct, options.productDb);
+}
+
+void ShutdownCleanup()
+{
+    AppState& state = appState();
+    if (state.productIsTemporary && !state.databases.product.isEmpty())
+        QFile::remove(state.databases.product);
+    state.databases.product.clear();
+    state.productIsTemporary = false;
+}
+
+} // namespace ance

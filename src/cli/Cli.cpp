@@ -1,0 +1,133 @@
+#include "Cli.h"
+
+#include "app/DataFolder.h"
+#include "app/Environment.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+namespace ance::cli {
+
+std::optional<QString> Context::option(const QString& name) const
+{
+    const int at = args.indexOf(name);
+    if (at < 0 || at + 1 >= args.size())
+        return std::nullopt;
+    return args[at + 1];
+}
+
+std::optional<QString> Context::required(const QString& name) const
+{
+    auto value = option(name);
+    if (!value)
+        fail(QStringLiteral("缺少参数 %1").arg(name));
+    return value;
+}
+
+QStringList Context::positional() const
+{
+    QStringList result;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i].startsWith(QStringLiteral("--"))) {
+            if (i + 1 < args.size() && !args[i + 1].startsWith(QStringLiteral("--")))
+                ++i;
+            continue;
+        }
+        result << args[i];
+    }
+    return result;
+}
+
+void printJson(const QJsonValue& value)
+{
+    QByteArray bytes;
+    if (value.isObject())
+        bytes = QJsonDocument(value.toObject()).toJson(QJsonDocument::Indented);
+    else if (value.isArray())
+        bytes = QJsonDocument(value.toArray()).toJson(QJsonDocument::Indented);
+    else
+        bytes = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1) + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    std::fflush(stderr);
+    return 1;
+}
+
+namespace {
+
+int usage()
+{
+    QString text = QStringLiteral("用法：ance-cli [--home 文件夹] [--today YYYY-MM-DD] [--product-db 文件] 命令 [参数]\n命令：\n");
+    for (const Command& command : commands())
+        text += QStringLiteral("  ") + QString::fromUtf8(command.usage) + u'\n';
+    std::fprintf(stderr, "%s", text.toUtf8().constData());
+    return 2;
+}
+
+} // namespace
+
+int run(int argc, char** argv, QByteArrayView embeddedProduct)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ance"));
+    QStringList args = app.arguments().mid(1);
+
+    Context context;
+    // Global options come before the command.
+    while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
+        const QString name = args.takeFirst();
+        if (name == QStringLiteral("--help"))
+            return usage();
+        if (args.isEmpty())
+            return fail(QStringLiteral("参数 %1 缺少取值").arg(name));
+        const QString value = args.takeFirst();
+        if (name == QStringLiteral("--home")) {
+            context.options.home = value;
+        } else if (name == QStringLiteral("--today")) {
+            context.options.today = QDate::fromString(value, Qt::ISODate);
+            if (!context.options.today.isValid())
+                return fail(QStringLiteral("日期格式应为 YYYY-MM-DD：%1").arg(value));
+        } else if (name == QStringLiteral("--product-db")) {
+            context.options.productDb = value;
+        } else {
+            return fail(QStringLiteral("未知参数：%1").arg(name));
+        }
+    }
+    if (args.isEmpty())
+        return usage();
+    const QString name = args.takeFirst();
+    context.args = args;
+    for (const Command& command : commands()) {
+        if (name != QString::fromUtf8(command.name))
+            continue;
+        if (!command.needsStartup)
+            return command.run(context);
+        InstanceLock lock;
+        const QString folder = resolveDataFolder(context.options.home);
+        if (!lock.acquire(folder))
+            return fail(QStringLiteral("程序已经在使用这个数据文件夹：%1").arg(folder));
+        if (!InitApplication(context.prompter, context.options, embeddedProduct)) {
+            ShutdownCleanup();
+            return 1;
+        }
+        int code = 1;
+        try {
+            code = command.run(context);
+        } catch (const std::exception& e) {
+            code = fail(QString::fromUtf8(e.what()));
+        }
+        ShutdownCleanup();
+        return code;
+    }
+    fail(QStringLiteral("未知命令：%1").arg(name));
+    return usage();
+}
+
+} // namespace ance::cli

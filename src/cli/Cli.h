@@ -1,0 +1,59 @@
+// The headless front end: command table, argument access and JSON output.
+//
+// Each subsystem adds its commands in a file of its own (CliApp.cpp, CliClients.cpp, ...)
+// and one line in the table of Commands.cpp. A command prints JSON on standard output; on
+// any error it prints a Chinese message on standard error and returns non-zero.
+#pragma once
+
+#include "app/Startup.h"
+#include "core/Prompter.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ance::cli {
+
+struct Context {
+    StartupOptions options;
+    QStringList args;        // arguments after the command name
+    CliPrompter prompter;
+
+    // Value of "--name VALUE" among the command's arguments.
+    std::optional<QString> option(const QString& name) const;
+    // Like option(), but a missing option is an error (message printed, nullopt returned).
+    std::optional<QString> required(const QString& name) const;
+    bool flag(const QString& name) const { return args.contains(name); }
+    // Arguments that are neither options nor option values.
+    QStringList positional() const;
+};
+
+using Handler = int (*)(Context&);
+
+struct Command {
+    const char* name;
+    const char* usage;
+    bool needsStartup;  // run the start-up checks first
+    Handler run;
+};
+
+// The command table (Commands.cpp).
+const QVector<Command>& commands();
+
+// Prints a JSON document on standard output.
+void printJson(const QJsonValue& value);
+// Prints `message` on standard error and returns 1.
+int fail(const QString& message);
+
+// Runs the whole program; returns the exit code.
+int run(int argc, char** argv, QByteArrayView embeddedProduct);
+
+// Commands of the application core (CliApp.cpp).
+int cmdInit(Context& context);
+int cmdStatus(Context& context);
+
+} // namespace ance::cli

@@ -1,0 +1,56 @@
+// Commands of the application core: init and status.
+#include "Cli.h"
+
+#include "app/DataFolder.h"
+#include "app/Environment.h"
+#include "app/Statistics.h"
+#include "core/Dates.h"
+#include "core/Sqlite.h"
+#include "engine/ProductDb.h"
+
+#include <QJsonObject>
+
+namespace ance::cli {
+
+int cmdInit(Context& context)
+{
+    const QString folder = resolveDataFolder(context.options.home);
+    const bool existed = dataFolderInstalled(folder);
+    QString error;
+    if (!existed && !installDataFolder(folder, &error))
+        return fail(error);
+    printJson(QJsonObject{{"dataFolder", folder}, {"created", !existed}});
+    return 0;
+}
+
+int cmdStatus(Context& context)
+{
+    Q_UNUSED(context);
+    const AppState& state = appState();
+    const DatabasePaths& db = state.databases;
+    const auto company = ConfiguredCompany();
+    const ProposalCount count = ReadProposalCount(db.agent, programToday());
+    QString version;
+    try {
+        ProductDb product(db.product);
+        version = product.version();
+    } catch (const DbError& e) {
+        return fail(e.message());
+    }
+    printJson(QJsonObject{
+        {"dataFolder", state.paths.programFolder},
+        {"databases", QJsonObject{{"product", db.product}, {"client", db.client}, {"agent", db.agent},
+                                  {"slide", db.slide}, {"analysis", db.analysis}, {"folder", db.folder}}},
+        {"company", QJsonObject{{"fullName", configuredCompanyName()},
+                                {"shortName", company ? company->shortName : QString()},
+                                {"code", company ? company->code : QString()}}},
+        {"applicationName", currentApplicationName()},
+        {"productVersion", version},
+        {"statistics", QJsonObject{{"today", count.today}, {"total", count.total},
+                                   {"text", ExportCount(db.agent, programToday())}}},
+        {"today", programToday().toString(Qt::ISODate)},
+    });
+    return 0;
+}
+
+} // namespace ance::cli

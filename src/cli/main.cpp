@@ -1,0 +1,4 @@
+// ance-cli: the headless front end.
+#include "Cli.h"
+
+int main(int argc, char** argv) { return ance::cli::run(argc, argv, ance::embeddedProductDatabase()); }

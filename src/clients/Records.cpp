@@ -1,0 +1,37 @@
+#include "Records.h"
+
+#include <cmath>
+
+namespace ance {
+
+const PersonSlot* LoadedPlan::personById(int personId) const
+{
+    for (int i = 1; i <= personCount; ++i)
+        if (persons[i].id == personId)
+            return &persons[i];
+    return nullptr;
+}
+
+LoadedPlan& loadedPlan()
+{
+    static LoadedPlan plan;
+    return plan;
+}
+
+double sumAssured(float baseValue, int singleBaoE)
+{
+    if (singleBaoE == 0)
+        return baseValue;
+    return double(baseValue) * singleBaoE;
+}
+
+QString baseValueText(float baseValue, int singleBaoE)
+{
+    if (singleBaoE == -1)
+        return QStringLiteral("保费") + QString::number(double(baseValue), 'f', 0) + QStringLiteral("元");
+    if (singleBaoE == 0)
+        return QStringLiteral("保额") + QString::number(double(baseValue), 'f', 0) + QStringLiteral("元");
+    return QString::number(double(baseValue), 'f', 1) + QStringLiteral("份");
+}
+
+} // namespace ance

@@ -1,0 +1,161 @@
+#include "Ini.h"
+
+#include "Text.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace ance {
+namespace {
+
+// Splits the file into items the way delimited text input reads them: a comma or a line end
+// ends an item, leading blanks are skipped, and a value in double quotes loses its quotes
+// (a comma inside the quotes stays). Blank lines yield no item.
+QStringList readItems(const QString& content)
+{
+    QStringList items;
+    const int n = content.size();
+    int i = 0;
+    while (i < n) {
+        while (i < n && (content[i] == u' ' || content[i] == u'\t'))
+            ++i;
+        if (i < n && (content[i] == u'\r' || content[i] == u'\n')) {
+            ++i; // blank line or the end of the previous item's line
+            continue;
+        }
+        if (i >= n)
+            break;
+        QString item;
+        if (content[i] == u'"') {
+            ++i;
+            while (i < n && content[i] != u'"' && content[i] != u'\n')
+                item += content[i++];
+            if (i < n && content[i] == u'"')
+                ++i;
+            // anything after the closing quote up to the delimiter is dropped
+            while (i < n && content[i] != u',' && content[i] != u'\r' && content[i] != u'\n')
+                ++i;
+        } else {
+            while (i < n && content[i] != u',' && content[i] != u'\r' && content[i] != u'\n')
+                item += content[i++];
+            while (!item.isEmpty() && (item.back() == u' ' || item.back() == u'\t'))
+                item.chop(1);
+        }
+        if (i < n && content[i] == u',')
+            ++i;
+        items << item;
+    }
+    return items;
+}
+
+bool startsNewEntry(const QString& item)
+{
+    if (item.startsWith(u'[')) {
+        const int close = item.indexOf(u']');
+        if (close < 0 || close < 11)
+            return true;
+    }
+    const int equals = item.indexOf(u'=');
+    return equals >= 0 && equals < 11;
+}
+
+QString readText(const QString& path, bool* ok)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *ok = false;
+        return {};
+    }
+    *ok = true;
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+QString ReadIniValue(const QString& section, const QString& key, const QString& defaultValue,
+                     const QString& filePath)
+{
+    bool ok = false;
+    const QString content = readText(filePath, &ok);
+    if (!ok)
+        return defaultValue;
+    const QStringList items = readItems(content);
+    const QString header = QLatin1Char('[') + section + QLatin1Char(']');
+    int i = 0;
+    while (i < items.size() && items[i] != header)
+        ++i;
+    if (i >= items.size())
+        return defaultValue;
+    ++i;
+    while (i < items.size() && !items[i].startsWith(key))
+        ++i;
+    if (i >= items.size())
+        return defaultValue;
+    QString value = items[i].mid(key.size() + 1);
+    for (++i; i < items.size() && !startsNewEntry(items[i]); ++i)
+        value += kLineBreak + items[i];
+    return value;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool WriteIniValue(const QString& section, const QString& key, const QString& value, const QString& filePath)
+{
+    bool ok = false;
+    const QString content = readText(filePath, &ok);
+    QStringList lines = content.isEmpty() ? QStringList() : content.split(QRegularExpression(QStringLiteral("\r?\n")));
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
+        lines.removeLast();
+
+    const QString header = QLatin1Char('[') + section + QLatin1Char(']');
+    int sectionLine = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().compare(header, Qt::CaseInsensitive) == 0) {
+            sectionLine = i;
+            break;
+        }
+    }
+    const QString entry = key + QLatin1Char('=') + value;
+    if (sectionLine < 0) {
+        if (!lines.isEmpty())
+            lines << QString();
+        lines << header << entry;
+    } else {
+        int end = sectionLine + 1;
+        int keyLine = -1;
+        for (; end < lines.size(); ++end) {
+            const QString trimmed = lines[end].trimmed();
+            if (trimmed.startsWith(u'['))
+                break;
+            const int equals = trimmed.indexOf(u'=');
+            if (equals > 0 && trimmed.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+                keyLine = end;
+        }
+        if (keyLine >= 0) {
+            lines[keyLine] = entry;
+        } else {
+            int insertAt = end;
+            while (insertAt > sectionLine + 1 && lines[insertAt - 1].trimmed().isEmpty())
+                --insertAt;
+            lines.insert(insertAt, entry);
+        }
+    }
+    return writeFileAtomically(filePath, (lines.join(kLineBreak) + kLineBreak).toUtf8());
+}
+
+} // namespace ance

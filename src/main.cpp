@@ -1,0 +1,53 @@
+// ance: the desktop program.
+#include "app/AppInfo.h"
+#include "app/DataFolder.h"
+#include "app/Startup.h"
+#include "app/ui/GuiPrompter.h"
+#include "app/ui/MainWindow.h"
+
+#include <QApplication>
+#include <QDate>
+
+using namespace ance;
+
+namespace {
+
+StartupOptions parseOptions(const QStringList& args)
+{
+    StartupOptions options;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--home"))
+            options.home = args[++i];
+        else if (args[i] == QStringLiteral("--today"))
+            options.today = QDate::fromString(args[++i], Qt::ISODate);
+        else if (args[i] == QStringLiteral("--product-db"))
+            options.productDb = args[++i];
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ance"));
+    QApplication::setApplicationDisplayName(kProductTitle);
+    const StartupOptions options = parseOptions(app.arguments());
+
+    // A second program on the same data folder ends at once, without a word.
+    InstanceLock lock;
+    if (!lock.acquire(resolveDataFolder(options.home)))
+        return 0;
+
+    GuiPrompter prompter;
+    if (!InitApplication(prompter, options, embeddedProductDatabase())) {
+        ShutdownCleanup();
+        return 1;
+    }
+    MainWindow window;
+    window.show();
+    const int code = app.exec();
+    ShutdownCleanup();
+    return code;
+}
