@@ -10,12 +10,18 @@
 namespace ance {
 namespace {
 
+struct Item {
+    QString text;
+    bool startsLine = false; // false for the items after a comma
+};
+
 // Splits the file into items the way delimited text input reads them: a comma or a line end
-// ends an item, leading blanks are skipped, and a value in double quotes loses its quotes
-// (a comma inside the quotes stays). Blank lines yield no item.
-QStringList readItems(const QString& content)
+// ends an item, leading blanks are skipped, and an item that starts with a double quote loses
+// its quotes (a comma inside them stays). Blank lines yield no item.
+QList<Item> readItems(const QString& content)
 {
-    QStringList items;
+    QList<Item> items;
+    bool atLineStart = true;
     const int n = content.size();
     int i = 0;
     while (i < n) {
@@ -23,6 +29,7 @@ QStringList readItems(const QString& content)
             ++i;
         if (i < n && (content[i] == u'\r' || content[i] == u'\n')) {
             ++i; // blank line or the end of the previous item's line
+            atLineStart = true;
             continue;
         }
         if (i >= n)
@@ -43,9 +50,10 @@ QStringList readItems(const QString& content)
             while (!item.isEmpty() && (item.back() == u' ' || item.back() == u'\t'))
                 item.chop(1);
         }
+        items << Item{item, atLineStart};
+        atLineStart = false;
         if (i < n && content[i] == u',')
             ++i;
-        items << item;
     }
     return items;
 }
@@ -84,21 +92,24 @@ QString ReadIniValue(const QString& section, const QString& key, const QString& 
     const QString content = readText(filePath, &ok);
     if (!ok)
         return defaultValue;
-    const QStringList items = readItems(content);
+    const QList<Item> items = readItems(content);
     const QString header = QLatin1Char('[') + section + QLatin1Char(']');
     int i = 0;
-    while (i < items.size() && items[i] != header)
+    while (i < items.size() && items[i].text != header)
         ++i;
     if (i >= items.size())
         return defaultValue;
     ++i;
-    while (i < items.size() && !items[i].startsWith(key))
+    while (i < items.size() && !items[i].text.startsWith(key))
         ++i;
     if (i >= items.size())
         return defaultValue;
-    QString value = items[i].mid(key.size() + 1);
-    for (++i; i < items.size() && !startsNewEntry(items[i]); ++i)
-        value += kLineBreak + items[i];
+    QString value = items[i].text.mid(key.size() + 1);
+    // Following lines continue the value until one starts a new entry; what follows a comma
+    // on the same line is cut off.
+    for (++i; i < items.size() && !startsNewEntry(items[i].text); ++i)
+        if (items[i].startsLine)
+            value += kLineBreak + items[i].text;
     return value;
 }
 

@@ -1,0 +1,262 @@
+#include "app/AppInfo.h"
+#include "app/DataFolder.h"
+#include "app/Environment.h"
+#include "app/Startup.h"
+#include "core/Dates.h"
+#include "core/Ini.h"
+#include "core/Sqlite.h"
+
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace ance;
+
+namespace {
+
+const QByteArray kSomeProductBytes = [] {
+    QFile file(test::builtProductDb());
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}();
+
+StartupOptions optionsFor(const QString& home)
+{
+    StartupOptions options;
+    options.home = home;
+    options.today = QDate(2026, 12, 15);
+    return options;
+}
+
+TEST(DataFolderTest, FirstStartFillsTheFolder)
+{
+    test::TempFolder temp;
+    const QString home = temp.file("a/b/home");
+    QString error;
+    ASSERT_TRUE(installDataFolder(home, &error)) << error.toStdString();
+    for (const char* name : {"Private.dll", "Aveno.dll", "Aveno.ini", "system", "registry", "Skin", "BackGround"})
+        EXPECT_TRUE(QFileInfo::exists(home + u'/' + QLatin1String(name))) << name;
+    EXPECT_EQ(ReadIniValue("Main", QStringLiteral("公司"), {}, home + "/Aveno.ini"), kDefaultCompany);
+    // no staging folder is left behind
+    EXPECT_EQ(QDir(temp.file("a/b")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"home"});
+
+    Db client(home + "/Private.dll");
+    for (const char* table : {"Family", "Person", "Project", "Main", "Attachment", "TempProject", "TempMain",
+                              "TempAttachment", "Company", "User", "Memo", "WordOption", "WordOptionPlus"})
+        EXPECT_TRUE(client.tableExists(table)) << table;
+    EXPECT_EQ(client.columnNames("Person"),
+              (QStringList{"ID", "FID", "Name", "Sex", "blBirthday", "Birthday", "Date", "Age", "JobRate"}));
+    EXPECT_EQ(client.columnNames("Main"),
+              (QStringList{"ID", "PID", "TBR", "BBXR", "eName", "Option", "Optional", "BF", "Fee", "Temp"}));
+    EXPECT_EQ(client.columnNames("TempMain"), client.columnNames("Main"));
+    EXPECT_EQ(client.columnNames("TempAttachment"), client.columnNames("Attachment"));
+    EXPECT_EQ(client.scalar("SELECT COUNT(*) FROM \"User\"").toInt(), 1);
+    EXPECT_EQ(client.scalar("SELECT group_concat(Page) FROM (SELECT Page FROM WordOption ORDER BY Page)").toString(),
+              QStringLiteral("10,20,30,40,50,60,70,80,90,100,105,108,110"));
+    EXPECT_EQ(client.scalar("SELECT COUNT(*) FROM WordOptionPlus").toInt(), 15);
+    // one starter memo of each kind, each the default of its kind
+    EXPECT_EQ(client.scalar("SELECT COUNT(DISTINCT Style) FROM Memo").toInt(), 3);
+    EXPECT_EQ(client.scalar("SELECT COUNT(*) FROM Memo m JOIN WordOptionPlus w ON w.Text = m.Title AND "
+                            "w.Title = CASE m.Style WHEN 0 THEN '公司简介' WHEN 1 THEN '用户简介' ELSE '致客户信' END").toInt(), 3);
+    Db agent(home + "/Aveno.dll");
+    EXPECT_EQ(agent.columnNames("Count"), (QStringList{"DateTime", "CountNumber"}));
+}
+
+TEST(DataFolderTest, ExistingFolderIsNeverRefilled)
+{
+    test::TempFolder temp;
+    QFile marker(temp.file("keep.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    QString error;
+    ASSERT_TRUE(installDataFolder(temp.path(), &error));
+    EXPECT_FALSE(QFileInfo::exists(temp.file("Private.dll")));
+    EXPECT_TRUE(QFileInfo::exists(temp.file("keep.txt")));
+}
+
+TEST(DataFolderTest, UncreatableFolderGivesMessage)
+{
+    test::TempFolder temp;
+    QFile blocker(temp.file("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString error;
+    EXPECT_FALSE(installDataFolder(temp.file("file/home"), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法创建"))) << error.toStdString();
+}
+
+class SetUpDatabasesTest : public ::testing::Test {
+protected:
+    test::TempFolder temp;
+    QString home = temp.file("home");
+    ScriptedPrompter prompter;
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(installDataFolder(home, &error));
+        appState() = AppState();
+        appState().paths = pathsForDataFolder(home);
+    }
+    void TearDown() override { ShutdownCleanup(); }
+};
+
+TEST_F(SetUpDatabasesTest, MissingDatabasesStopWithTheirNumber)
+{
+    struct {
+        const char* remove;
+        bool product;
+        const char* message;
+    } cases[] = {
+        {nullptr, false, "没有找到 #1 数据库文件，程序中断！"},
+        {"Private.dll", true, "没有找到 #2 数据库文件，程序中断！"},
+        {"Aveno.dll", true, "没有找到 #3 数据库文件，程序中断！"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString caseHome = temp.file(QStringLiteral("case%1").arg(++n));
+        QString error;
+        ASSERT_TRUE(installDataFolder(caseHome, &error));
+        appState().paths = pathsForDataFolder(caseHome);
+        if (c.remove)
+            ASSERT_TRUE(QFile::remove(caseHome + u'/' + QLatin1String(c.remove)));
+        prompter.clear();
+        EXPECT_FALSE(SetUpDatabases(prompter, c.product ? QByteArrayView(kSomeProductBytes) : QByteArrayView()));
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_EQ(prompter.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(prompter.last().style, kStyleError);
+        EXPECT_TRUE(appState().databases.product.isEmpty());
+        // a missing database is reported, never silently recreated
+        if (c.remove)
+            EXPECT_FALSE(QFileInfo::exists(caseHome + u'/' + QLatin1String(c.remove)));
+    }
+}
+
+TEST_F(SetUpDatabasesTest, ProductFileIsFreshTemporaryAndRemovedAtExit)
+{
+    ASSERT_TRUE(SetUpDatabases(prompter, kSomeProductBytes));
+    EXPECT_TRUE(prompter.empty());
+    const QString product = appState().databases.product;
+    EXPECT_TRUE(QFileInfo(product).absolutePath() == QFileInfo(QDir::tempPath()).absoluteFilePath()
+                || QFileInfo(product).absolutePath() == QDir::tempPath());
+    QFile file(product);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kSomeProductBytes);
+    file.close();
+    EXPECT_EQ(appState().databases.client, home + "/Private.dll");
+    EXPECT_EQ(appState().databases.agent, home + "/system/MsROM32.dll");
+    EXPECT_TRUE(QFileInfo::exists(appState().databases.agent)); // copied from its template
+    EXPECT_TRUE(appState().databases.slide.isEmpty());
+    EXPECT_TRUE(appState().databases.analysis.isEmpty());
+    EXPECT_TRUE(appState().databases.folder.isEmpty());
+    ShutdownCleanup();
+    EXPECT_FALSE(QFileInfo::exists(product));
+}
+
+TEST_F(SetUpDatabasesTest, OptionalDatabasesOnlyWhenPresentAndAgentDatabaseKept)
+{
+    QDir().mkpath(home + "/PowerPoint");
+    QDir().mkpath(home + "/Info");
+    for (const char* name : {"PowerPoint/PPT.dll", "Analyst.dll", "Info/Info.dll"}) {
+        QFile f(home + u'/' + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QDir().mkpath(home + "/system");
+    QFile agent(home + "/system/MsROM32.dll");
+    ASSERT_TRUE(agent.open(QIODevice::WriteOnly));
+    agent.write("agent data");
+    agent.close();
+    ASSERT_TRUE(SetUpDatabases(prompter, kSomeProductBytes));
+    EXPECT_EQ(appState().databases.slide, home + "/PowerPoint/PPT.dll");
+    EXPECT_EQ(appState().databases.analysis, home + "/Analyst.dll");
+    EXPECT_EQ(appState().databases.folder, home + "/Info/Info.dll");
+    QFile check(home + "/system/MsROM32.dll");
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("agent data")); // an existing agent database is kept
+}
+
+TEST_F(SetUpDatabasesTest, ImportedBookIsCopiedNotUsedInPlace)
+{
+    ASSERT_TRUE(SetUpDatabases(prompter, {}, test::builtProductDb()));
+    EXPECT_NE(appState().databases.product, test::builtProductDb());
+    const QString product = appState().databases.product;
+    ShutdownCleanup();
+    EXPECT_FALSE(QFileInfo::exists(product));
+    EXPECT_TRUE(QFileInfo::exists(test::builtProductDb()));
+    // an unreadable book is reported like a missing product database
+    EXPECT_FALSE(SetUpDatabases(prompter, kSomeProductBytes, temp.file("no-such-book.db")));
+    EXPECT_EQ(prompter.last().text, QStringLiteral("没有找到 #1 数据库文件，程序中断！"));
+}
+
+TEST(StartupTest, StaleProductFilesOfDeadProgramsAreRemoved)
+{
+    // A process id that cannot be running (beyond pid_max), and our own.
+    const QString stale = QDir::tempPath() + "/ance-product-2147483646-abcdef.db";
+    const QString mine = QDir::tempPath() + "/ance-product-" + QString::number(QCoreApplication::applicationPid()) + "-zzzzzz.db";
+    for (const QString& path : {stale, mine}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    RemoveStaleProductFiles();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(mine));
+    QFile::remove(mine);
+}
+
+TEST(StartupTest, InitApplicationInstallsAndSetsToday)
+{
+    test::TempFolder temp;
+    ScriptedPrompter prompter;
+    StartupOptions options = optionsFor(temp.file("home"));
+    options.productDb = test::builtProductDb();
+    ASSERT_TRUE(InitApplication(prompter, options, {}));
+    EXPECT_EQ(programToday(), QDate(2026, 12, 15));
+    EXPECT_EQ(appState().paths.programFolder, temp.file("home") + u'/');
+    EXPECT_EQ(appState().paths.systemFolder, temp.file("home") + "/system/");
+    EXPECT_TRUE(prompter.empty());
+    ShutdownCleanup();
+}
+
+TEST(InstanceLockTest, SecondLockOnSameFolderFails)
+{
+    test::TempFolder temp;
+    InstanceLock first;
+    ASSERT_TRUE(first.acquire(temp.path()));
+    InstanceLock second;
+    EXPECT_FALSE(second.acquire(temp.path()));
+    InstanceLock other;
+    EXPECT_TRUE(other.acquire(temp.file("elsewhere")));
+}
+
+TEST(CompanyTest, ConfiguredInsurerAndApplicationName)
+{
+    test::TempFolder temp;
+    appState() = AppState();
+    appState().paths = pathsForDataFolder(temp.path());
+    // no Aveno.ini: China Life
+    EXPECT_EQ(configuredCompanyName(), kDefaultCompany);
+    ASSERT_TRUE(ConfiguredCompany().has_value());
+    EXPECT_EQ(ConfiguredCompany()->code, QStringLiteral("CLIC"));
+    EXPECT_EQ(currentApplicationName(), QStringLiteral("安策 方案书系统 国寿"));
+
+    ASSERT_TRUE(WriteIniValue("Main", QStringLiteral("公司"), QStringLiteral("中国平安人寿保险股份有限公司"), avenoIniPath()));
+    EXPECT_EQ(ConfiguredCompany()->shortName, QStringLiteral("平安"));
+    SaveSetting("Option", QStringLiteral("启动"), "2");
+
+    ASSERT_TRUE(WriteIniValue("Main", QStringLiteral("公司"), QStringLiteral("某某人寿"), avenoIniPath()));
+    EXPECT_FALSE(ConfiguredCompany().has_value());
+    EXPECT_EQ(currentApplicationName(), QStringLiteral("安策 方案书系统 ")); // ends with a space
+    EXPECT_EQ(ReadSetting("Option", QStringLiteral("启动"), "0"), QStringLiteral("0"));
+    SaveSetting("Option", QStringLiteral("启动"), "3");
+
+    ASSERT_TRUE(WriteIniValue("Main", QStringLiteral("公司"), QStringLiteral("中国平安人寿保险股份有限公司"), avenoIniPath()));
+    EXPECT_EQ(ReadSetting("Option", QStringLiteral("启动"), "0"), QStringLiteral("2"));
+    EXPECT_TRUE(QFileInfo::exists(temp.path() + QStringLiteral("/registry/安策 方案书系统 .ini")));
+}
+
+} // namespace
