@@ -1,0 +1,12 @@
+// Ping An calculators: the code table is filled when that insurer's products are built.
+#include "Insurers.h"
+
+namespace ance {
+
+const CalculatorTable& paCalculators()
+{
+    static const CalculatorTable table;
+    return table;
+}
+
+} // namespace ance
