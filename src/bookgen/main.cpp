@@ -1,21 +1,28 @@
 // ance-bookgen: builds a product database.
 //
-//   ance-bookgen book --source DIR --out FILE
+//   ance-bookgen book --source DIR --out FILE   the sample book from the catalogue and basis
+//   ance-bookgen csv  --source DIR --out FILE   an agency's book from one CSV file per table
 //
-// The output is written to a temporary file beside FILE and renamed into place, so a
-// failed run never leaves a half-written database behind.
+// The output is written to FILE.part and renamed into place, so a failed run never leaves
+// a half-written database behind. Errors name the file, the line and the reason.
+#include "Book.h"
+#include "BookError.h"
+#include "CsvBook.h"
+
 #include "core/Sqlite.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 
 using namespace ance;
+using namespace ance::bookgen;
 
 namespace {
+
+const char* kUsage = "用法：ance-bookgen book|csv --source DIR --out FILE";
 
 int fail(const QString& message)
 {
@@ -23,19 +30,29 @@ int fail(const QString& message)
     return 1;
 }
 
-int buildBook(const QString& source, const QString& out)
+QString readSchema()
 {
-    QFile schema(QDir(source).filePath(QStringLiteral("schema.sql")));
+    QFile schema(QStringLiteral(":/ance/sql/product_schema.sql"));
     if (!schema.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: 无法读取").arg(schema.fileName()));
+        throw BookError(QStringLiteral("程序内缺少产品数据库的结构"));
+    return QString::fromUtf8(schema.readAll());
+}
+
+int build(const QString& out, const std::function<void(Db&)>& fill)
+{
     const QString temp = out + QStringLiteral(".part");
     QFile::remove(temp);
     try {
-        Db db(temp, Db::Mode::Create);
-        Transaction transaction(db);
-        db.execScript(QString::fromUtf8(schema.readAll()));
-        db.exec(QStringLiteral("INSERT INTO Version (Version) VALUES (?1)"), {QStringLiteral("空白产品库")});
-        transaction.commit();
+        {
+            Db db(temp, Db::Mode::Create);
+            Transaction transaction(db);
+            db.execScript(readSchema());
+            fill(db);
+            transaction.commit();
+        }
+    } catch (const BookError& e) {
+        QFile::remove(temp);
+        return fail(e.message());
     } catch (const DbError& e) {
         QFile::remove(temp);
         return fail(e.message());
@@ -53,12 +70,17 @@ int buildBook(const QString& source, const QString& out)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    Q_INIT_RESOURCE(ance_data);
     const QStringList args = app.arguments().mid(1);
-    if (args.value(0) != QStringLiteral("book"))
-        return fail(QStringLiteral("用法：ance-bookgen book --source DIR --out FILE"));
-    const QString source = args.value(args.indexOf(QStringLiteral("--source")) + 1);
-    const QString out = args.value(args.indexOf(QStringLiteral("--out")) + 1);
-    if (!args.contains(QStringLiteral("--source")) || !args.contains(QStringLiteral("--out")))
-        return fail(QStringLiteral("用法：ance-bookgen book --source DIR --out FILE"));
-    return buildBook(source, out);
+    const QString mode = args.value(0);
+    const int sourceAt = int(args.indexOf(QStringLiteral("--source")));
+    const int outAt = int(args.indexOf(QStringLiteral("--out")));
+    if ((mode != u"book" && mode != u"csv") || sourceAt < 0 || outAt < 0 || sourceAt + 1 >= args.size()
+        || outAt + 1 >= args.size())
+        return fail(QString::fromUtf8(kUsage));
+    const QString source = args[sourceAt + 1];
+    const QString out = args[outAt + 1];
+    if (mode == u"book")
+        return build(out, [&](Db& db) { buildProductBook(source, db); });
+    return build(out, [&](Db& db) { buildCsvBook(source, db); });
 }

@@ -1,0 +1,342 @@
+#include "Book.h"
+
+#include "Catalogue.h"
+#include "Pricing.h"
+#include "RateTables.h"
+#include "SourceFile.h"
+
+#include "core/Rounding.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace ance::bookgen {
+
+namespace {
+
+QString sexLetter(Sex sex)
+{
+    return sex == Male ? QStringLiteral("M") : QStringLiteral("F");
+}
+
+// Expands {main}, {sec} and {sex} in a table-name or column template.
+QString expand(const QString& pattern, const OptionSpec& main, const OptionSpec* secondary, Sex sex)
+{
+    QString s = pattern;
+    s.replace(QStringLiteral("{main}"), main.link);
+    s.replace(QStringLiteral("{sec}"), secondary ? secondary->link : QString());
+    s.replace(QStringLiteral("{sex}"), sex == Unisex ? QString() : sexLetter(sex));
+    return s;
+}
+
+bool hasSex(const QString& pattern)
+{
+    return pattern.contains(QStringLiteral("{sex}"));
+}
+
+// Which sexes a product must be valued for: M and F for the premium columns and sexed
+// tables, U for tables that carry no sex.
+QVector<Sex> sexesToValue(const ProductSpec& p)
+{
+    QVector<Sex> sexes;
+    const bool sexed = (!p.fl.isEmpty()) || hasSex(p.xj) || hasSex(p.zb) || hasSex(p.aaa);
+    if (sexed && p.male)
+        sexes << Male;
+    if (sexed && p.female)
+        sexes << Female;
+    const bool unisex = (!p.xj.isEmpty() && !hasSex(p.xj)) || (!p.zb.isEmpty() && !hasSex(p.zb))
+                        || (!p.aaa.isEmpty() && !hasSex(p.aaa)) || !p.px.isEmpty();
+    if (unisex)
+        sexes << Unisex;
+    return sexes;
+}
+
+std::vector<double> rounded(const std::vector<double>& values, int decimals)
+{
+    std::vector<double> out(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        out[i] = roundTo(values[i], decimals);
+    return out;
+}
+
+struct PaidUpCase {
+    const OptionSpec* main;
+    const OptionSpec* secondary;
+    Sex sex;
+    int endAge;
+};
+
+void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables)
+{
+    QHash<QString, PaidUpCase> paidUp; // XJ_AAA key → the case that defines it
+    const QVector<Sex> sexes = sexesToValue(p);
+    QVector<const OptionSpec*> secondaries;
+    for (const OptionSpec& s : p.secondaries)
+        secondaries << &s;
+    if (secondaries.isEmpty())
+        secondaries << nullptr;
+    for (const OptionSpec& main : p.mains) {
+        for (const OptionSpec* sec : secondaries) {
+            const int from = std::max({p.minAge, main.minAge, sec ? sec->minAge : 0});
+            const int to = std::min({p.maxAge, main.maxAge, sec ? sec->maxAge : 105});
+            for (int x = from; x <= to; ++x) {
+                const auto terms = pricer.terms(p, main, sec, x);
+                if (!terms)
+                    continue;
+                PolicyCase c{&p, &main, sec, x, Male, terms->first, terms->second};
+                if (!pricer.admits(c))
+                    continue;
+                const int priority = c.payYears > 1 ? 1 : 0;
+                for (Sex sex : sexes) {
+                    c.sex = sex;
+                    const Valuation v = pricer.value(c, p.pxDecimals);
+                    const bool sexMatches = sex != Unisex;
+                    if (!p.fl.isEmpty() && sexMatches)
+                        tables.setCell(expand(p.fl, main, sec, sex), x, sexLetter(sex) + main.link, roundTo(v.premium, 2));
+                    if (!p.px.isEmpty() && sex == Unisex)
+                        tables.setCell(expand(p.px, main, sec, sex), x, expand(p.pxColumn, main, sec, sex), v.sumAssured,
+                                       p.pxDecimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL"));
+                    const bool fromBasis = p.xjFrom.isEmpty() || (sec && sec->link == p.xjFrom);
+                    if (!p.xj.isEmpty() && hasSex(p.xj) == sexMatches && fromBasis)
+                        tables.setYearRow(expand(p.xj, main, sec, sex), x, rounded(v.cashValue, p.xjDecimals), priority);
+                    if (!p.zb.isEmpty() && hasSex(p.zb) == sexMatches && fromBasis) {
+                        std::vector<double> reserve = v.reserve;
+                        reserve[0] = 0.0;
+                        reserve.back() = v.cashValue.back();
+                        tables.setYearRow(expand(p.zb, main, sec, sex), x, rounded(reserve, p.xjDecimals), priority);
+                    }
+                    if (!p.aaa.isEmpty() && hasSex(p.aaa) == sexMatches && fromBasis) {
+                        const QString key = expand(p.aaa, main, sec, sex);
+                        if (!paidUp.contains(key))
+                            paidUp.insert(key, PaidUpCase{&main, sec, sex, x + c.insureYears});
+                        else if (paidUp.value(key).endAge != x + c.insureYears)
+                            throw BookError(QStringLiteral("%1 的缴清系数 %2 对应两个不同的满期年龄").arg(p.code, key), p.file, p.line);
+                    }
+                }
+            }
+        }
+    }
+    for (auto it = paidUp.cbegin(); it != paidUp.cend(); ++it) {
+        const std::vector<double> factors = pricer.paidUpFactors(p, *it->main, it->secondary, it->sex, it->endAge);
+        tables.setAttainedRow(QStringLiteral("XJ_AAA"), it.key(), factors);
+        if (!p.zbAaa.isEmpty())
+            tables.setAttainedRow(QStringLiteral("ZB_AAA"), it.key(), factors);
+    }
+}
+
+void priceRider(const ProductSpec& p, const Pricer& pricer, const Catalogue& catalogue, RateTables& tables)
+{
+    const JobFeeSpec* job = catalogue.jobFee(p.code);
+    for (int age = p.rows.first; age <= p.rows.second; ++age) {
+        for (Sex sex : {Male, Female}) {
+            if ((sex == Male && !p.male) || (sex == Female && !p.female))
+                continue;
+            for (const OptionSpec& o : p.mains) {
+                double rate = 0.0;
+                if (p.rule == u"jobfee") {
+                    // The premium is the occupation factor × units; the table row only has to
+                    // exist for every offered age, and carries the class-1 premium.
+                    if (!job)
+                        throw BookError(QStringLiteral("%1 按职业定价，但没有职业系数").arg(p.code), p.file, p.line);
+                    rate = job->factors[0];
+                } else {
+                    rate = roundTo(pricer.riderPremium(p, sex, age), 2);
+                }
+                tables.setCell(expand(p.fl, o, nullptr, sex), age, sexLetter(sex) + o.link, rate);
+            }
+        }
+    }
+}
+
+// The decreasing mortgage cover: premiums by loan term, cover and cash values by year.
+void priceMortgage(const ProductSpec& p, const Pricer& pricer, RateTables& tables)
+{
+    const double loanRate = p.constants[size_t(p.symbols.value(QStringLiteral("loan_rate")))];
+    const double v = pricer.discount();
+    const double unit = p.singleBaoE;
+    auto balance = [&](int term, int year) { // outstanding share at the start of `year`
+        const double w = 1.0 / (1.0 + loanRate);
+        return (1.0 - std::pow(w, term - year + 1)) / (1.0 - std::pow(w, term));
+    };
+    for (int term = 3; term <= 20; ++term)
+        for (int y = 1; y <= term; ++y) {
+            RateTable& cover = tables.longForm(QStringLiteral("Px_AJDQ"), {QStringLiteral("Year"), QStringLiteral("InsurTime"), QStringLiteral("BaoE")},
+                                               {QStringLiteral("INTEGER"), QStringLiteral("INTEGER"), QStringLiteral("REAL")});
+            cover.longRows.push_back({y, term, roundTo(unit * balance(term, y), 2)});
+        }
+    for (const OptionSpec& mode : p.mains) {
+        const QString premiumTable = QStringLiteral("Px_AJDQ_") + mode.link;
+        RateTable& values = tables.longForm(QStringLiteral("XJ_AJDQ_") + mode.link,
+                                            {QStringLiteral("InsurTime"), QStringLiteral("Age"), QStringLiteral("Year"), QStringLiteral("XJValue")},
+                                            {QStringLiteral("INTEGER"), QStringLiteral("INTEGER"), QStringLiteral("INTEGER"), QStringLiteral("REAL")});
+        const bool single = mode.title == QStringLiteral("趸缴");
+        for (int x = std::max(p.minAge, mode.minAge); x <= std::min(p.maxAge, mode.maxAge); ++x) {
+            for (int term = 3; term <= 20; ++term) {
+                const QString column = QString::number(term);
+                if (x + term > p.maxEndAge) {
+                    tables.setCell(premiumTable, x, column, std::nan(""));
+                    continue;
+                }
+                // Unisex rates: the premium table has no sex.
+                const auto& q = pricer.mortality(p, Unisex);
+                const int n = single ? 1 : term;
+                double benefits = 0.0, annuity = 0.0, survive = 1.0;
+                for (int t = 1; t <= term; ++t) {
+                    benefits += std::pow(v, t) * survive * q[size_t(x + t - 1)] * unit * balance(term, t);
+                    if (t <= n)
+                        annuity += std::pow(v, t - 1) * survive;
+                    survive *= 1.0 - q[size_t(x + t - 1)];
+                }
+                const double loading = pricer.loading(p, n);
+                const double gross = benefits / annuity / (1.0 - loading);
+                const double net = gross * (1.0 - loading);
+                tables.setCell(premiumTable, x, column, roundTo(gross, 2));
+                // Reserves by backward recursion, less the surrender charge.
+                std::vector<double> reserve(size_t(term) + 1, 0.0);
+                for (int t = term; t >= 1; --t) {
+                    const double qx = q[size_t(x + t - 1)];
+                    reserve[size_t(t) - 1] = v * (qx * unit * balance(term, t) + (1.0 - qx) * reserve[size_t(t)]) - (t <= n ? net : 0.0);
+                }
+                for (int t = 1; t <= term; ++t) {
+                    const double cv = std::max(0.0, reserve[size_t(t)] - pricer.surrenderCharge(n, t) * gross);
+                    values.longRows.push_back({term, x, t, roundTo(cv, 2)});
+                }
+            }
+        }
+    }
+}
+
+QString flag(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void writeCatalogue(const Catalogue& c, const Basis& basis, Db& db)
+{
+    int id = 0;
+    for (const ProductSpec& p : c.mains)
+        db.exec(QStringLiteral("INSERT INTO Main VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11)"),
+                {++id, p.name, p.code, p.minAge, p.maxAge, int(p.female), int(p.male), 0, int(p.optBaoE), p.singleBaoE,
+                 int(p.hasSecondary())});
+    id = 0;
+    for (const ProductSpec& p : c.mains)
+        for (const QVector<OptionSpec>* list : {&p.mains, &p.secondaries})
+            for (const OptionSpec& o : *list)
+                db.exec(QStringLiteral("INSERT INTO MainOption VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)"),
+                        {++id, p.code, o.title, o.minAge, o.maxAge, o.link, o.payTime, o.insurTime, int(o.optional)});
+    id = 0;
+    for (const ProductSpec& p : c.riders)
+        db.exec(QStringLiteral("INSERT INTO Attachment VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11)"),
+                {++id, p.name, p.code, p.minAge, p.maxAge, 0, int(p.optBaoE), p.singleBaoE, int(p.male), int(p.female),
+                 int(p.hasSecondary())});
+    id = 0;
+    for (const ProductSpec& p : c.riders)
+        for (const QVector<OptionSpec>* list : {&p.mains, &p.secondaries})
+            for (const OptionSpec& o : *list)
+                db.exec(QStringLiteral("INSERT INTO AttOption VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)"),
+                        {++id, p.code, o.minAge, o.maxAge, o.title, o.link, o.payTime, o.insurTime, int(o.optional)});
+    for (const ProductSpec& p : c.mains)
+        for (const QString& r : p.riders)
+            db.exec(QStringLiteral("INSERT INTO MainAtt VALUES (?1,?2)"), {p.code, r});
+    for (const JobFeeSpec& j : c.jobFees) {
+        QVariantList row{j.code};
+        for (double f : j.factors)
+            row << f;
+        row << int(j.byInsured) << int(j.rate);
+        db.exec(QStringLiteral("INSERT INTO JobFee VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)"), row);
+    }
+    db.exec(QStringLiteral("INSERT INTO Version (Version) VALUES (?1)"), {basis.name});
+}
+
+// texts.txt: [iStyle], [tips], [file 标题] sections and [description CODE] sections whose
+// entries are "类别 = 文字" or "类别 | 副选项 = 文字".
+void writeTexts(const QString& sourceDir, const Catalogue& c, Db& db)
+{
+    const SourceFile source = SourceFile::read(QDir(sourceDir).filePath(QStringLiteral("texts.txt")));
+    QStringList styles;
+    int styleId = 0, tipId = 0, fileId = 0, descriptionId = 0;
+    for (const SourceSection& s : source.sections) {
+        if (s.name == u"iStyle") {
+            for (const SourceEntry& e : s.entries) {
+                const QString style = e.key + e.value;
+                styles << style;
+                db.exec(QStringLiteral("INSERT INTO iStyle VALUES (?1,?2)"), {++styleId, style});
+            }
+        } else if (s.name == u"tips") {
+            for (const SourceEntry& e : s.entries)
+                db.exec(QStringLiteral("INSERT INTO Tips VALUES (?1,?2)"), {++tipId, e.value});
+        } else if (s.name.startsWith(QStringLiteral("file "))) {
+            QStringList memo;
+            for (const SourceEntry& e : s.entries)
+                memo << e.value;
+            db.exec(QStringLiteral("INSERT INTO File VALUES (?1,?2,?3)"),
+                    {++fileId, s.name.mid(5).trimmed(), memo.join(QStringLiteral("\r\n"))});
+        } else if (s.name.startsWith(QStringLiteral("description "))) {
+            const QString code = s.name.mid(12).trimmed();
+            const ProductSpec* product = nullptr;
+            for (const QVector<ProductSpec>* list : {&c.mains, &c.riders})
+                for (const ProductSpec& p : *list)
+                    if (p.code == code)
+                        product = &p;
+            if (!product)
+                source.fail(s.line, QStringLiteral("险种“%1”不在目录中").arg(code));
+            for (const SourceEntry& e : s.entries) {
+                const QStringList key = e.key.split(u'|');
+                const QString style = key[0].trimmed();
+                const QString optional = key.value(1).trimmed();
+                if (!styles.contains(style))
+                    source.fail(e.line, QStringLiteral("未知的责任类别“%1”").arg(style));
+                if (!optional.isEmpty()) {
+                    bool found = false;
+                    for (const OptionSpec& o : product->secondaries)
+                        found = found || o.title == optional;
+                    if (!found)
+                        source.fail(e.line, QStringLiteral("%1 没有副选项“%2”").arg(code, optional));
+                }
+                if (e.value.count(u'$') % 2 || e.value.count(u'@') % 2 || e.value.count(u'#') % 2)
+                    source.fail(e.line, QStringLiteral("占位符 $、@、# 应成对出现"));
+                db.exec(QStringLiteral("INSERT INTO Description VALUES (?1,?2,?3,?4,?5)"),
+                        {++descriptionId, code, optional.isEmpty() ? QVariant() : QVariant(optional), style, e.value});
+            }
+        } else {
+            source.fail(s.line, QStringLiteral("未知的节“%1”").arg(s.name));
+        }
+    }
+}
+
+} // namespace
+
+void buildProductBook(const QString& sourceDir, Db& db)
+{
+    const Basis basis = Basis::read(sourceDir);
+    const Catalogue catalogue = Catalogue::read(sourceDir, basis);
+    const Pricer pricer(basis);
+    RateTables tables;
+    for (const ProductSpec& p : catalogue.mains) {
+        try {
+            if (p.rule == u"ajdq")
+                priceMortgage(p, pricer, tables);
+            else
+                priceGeneral(p, pricer, tables);
+        } catch (const BookError& e) {
+            throw e.at(p.file, p.line);
+        } catch (const DbError& e) {
+            throw BookError(e.message(), p.file, p.line);
+        }
+    }
+    for (const ProductSpec& p : catalogue.riders) {
+        try {
+            priceRider(p, pricer, catalogue, tables);
+        } catch (const DbError& e) {
+            throw BookError(e.message(), p.file, p.line);
+        }
+    }
+    writeCatalogue(catalogue, basis, db);
+    if (QFileInfo::exists(QDir(sourceDir).filePath(QStringLiteral("texts.txt"))))
+        writeTexts(sourceDir, catalogue, db);
+    tables.write(db);
+}
+
+} // namespace ance::bookgen
