@@ -1,0 +1,38 @@
+// What the family and plan operations work on: the client database, the product database
+// and the open family and plan.
+#pragma once
+
+#include "clients/Records.h"
+#include "core/Sqlite.h"
+
+#include <QDate>
+
+#include <optional>
+
+namespace ance {
+
+class ProductDb;
+
+struct ClientSession {
+    Db& db;              // client database
+    ProductDb& product;  // product database (read only)
+    LoadedPlan& plan;    // the open family and plan
+};
+
+// A transaction around a multi-row write, unless the caller already holds one: the
+// operations nest (a family delete deletes plans, a plan file load adds members and
+// policies) and the outermost one decides.
+class WriteScope {
+public:
+    explicit WriteScope(Db& db);
+    void commit();
+
+private:
+    std::optional<Transaction> m_transaction;
+};
+
+// Dates are stored as ISO text.
+QString storedDate(const QDate& date);
+QDate readDate(const QVariant& value);
+
+} // namespace ance

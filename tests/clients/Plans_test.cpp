@@ -1,0 +1,248 @@
+#include "ClientFixture.h"
+
+#include "core/Text.h"
+
+namespace ance::test {
+namespace {
+
+class PlansTest : public ClientFixture {
+protected:
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        makeFamily();
+        father = addMember(QStringLiteral("张伟"), true, 30);
+        mother = addMember(QStringLiteral("李娜"), false, 28);
+        child = addMember(QStringLiteral("张小"), true, 5);
+        makePlan();
+    }
+
+    void reload() { LoadContract(*session); }
+
+    QStringList storedCodes()
+    {
+        QStringList codes;
+        Statement& s = client->query(QStringLiteral("SELECT eName FROM Main WHERE PID=?1 ORDER BY rowid"), {plan.plan.id});
+        while (s.next())
+            codes << s.value(0).toString();
+        s.reset();
+        return codes;
+    }
+
+    int father = 0;
+    int mother = 0;
+    int child = 0;
+};
+
+TEST_F(PlansTest, NewPlanPromptAndUniquenessWithinTheFamily)
+{
+    EXPECT_EQ(prompter.last().text,
+              QStringLiteral("请输入新方案的名称：\r\n（比如“寿险方案”、“快乐天使方案”、“颐养天年方案”等）\r\n\r\n"));
+    EXPECT_EQ(prompter.last().proposal, QStringLiteral("新方案 2026年12月15日"));
+    prompter.clear();
+    prompter.answer(QStringLiteral("测试方案")).answer(QString());
+    EXPECT_EQ(NewProject(prompter, *session), 0);
+    EXPECT_EQ(prompter.last().text,
+              QStringLiteral("该方案名称已经存在了，请重新输入！（比如“寿险方案”、“快乐天使方案”、“颐养天年方案”等）\r\n\r\n"));
+    // Another family may use the same plan name.
+    makeFamily(QStringLiteral("别家"));
+    EXPECT_NE(makePlan(QStringLiteral("测试方案")), 0);
+}
+
+TEST_F(PlansTest, InvalidPoliciesAreDroppedAndTheOthersKeepTheirOrder)
+{
+    storePolicy(father, father, QStringLiteral("GONE"), QStringLiteral("10年缴"), {}, 1);
+    const int second = storePolicy(mother, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 2);
+    const int third = storePolicy(father, mother, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 3);
+    storePolicy(father, 777, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 4);     // holder not a member
+    storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("99年缴"), {}, 5);  // unknown option
+    reload();
+    ASSERT_EQ(plan.policyCount, 2);
+    EXPECT_EQ(plan.policies[1].recordId, second);
+    EXPECT_EQ(plan.policies[2].recordId, third);
+    EXPECT_EQ(storedCodes(), (QStringList{QStringLiteral("KNDQ"), QStringLiteral("KNDQ")}));
+    // Premiums are stored with the rows.
+    EXPECT_FLOAT_EQ(plan.policies[1].premium, 2 * (90.0f + 28));
+    EXPECT_DOUBLE_EQ(client->scalar(QStringLiteral("SELECT Fee FROM Main WHERE ID=?1"), {second}).toDouble(), 236.0);
+}
+
+TEST_F(PlansTest, ExchangeSortOfEqualTerms)
+{
+    // A and B cover 20 years, C 40 years: C, B, A.
+    const int a = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 1);
+    const int b = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 2);
+    const int c = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("20年缴"), {}, 3);
+    reload();
+    ASSERT_EQ(plan.policyCount, 3);
+    EXPECT_EQ(plan.policies[1].recordId, c);
+    EXPECT_EQ(plan.policies[2].recordId, b);
+    EXPECT_EQ(plan.policies[3].recordId, a);
+    EXPECT_EQ(plan.policies[1].insureYears, 40);
+    // The stored order follows; a second load keeps it.
+    reload();
+    EXPECT_EQ(plan.policies[1].recordId, c);
+    EXPECT_EQ(plan.policies[2].recordId, b);
+    EXPECT_EQ(plan.policies[3].recordId, a);
+}
+
+TEST_F(PlansTest, RidersAreValidatedPricedAndTheWaiverGoesLast)
+{
+    const int policy = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("20年缴"), {}, 5);
+    storeRider(policy, QStringLiteral("HMNA"), QStringLiteral("豁免"), 1);
+    storeRider(policy, QStringLiteral("FZYJT"), QStringLiteral("一年期"), 1);
+    storeRider(policy, QStringLiteral("NOPE"), QStringLiteral("一年期"), 1);
+    storeRider(policy, QStringLiteral("FYWSH"), QStringLiteral("一年期"), 10);
+    reload();
+    ASSERT_EQ(plan.policyCount, 1);
+    ASSERT_EQ(plan.policies[1].riderCount, 3);
+    EXPECT_EQ(plan.riders[1][3].productCode, QStringLiteral("HMNA"));
+    EXPECT_EQ(plan.riders[1][3].payYears, 20);
+    // 400 + 60 + 14 = 474 at 12.5 per thousand.
+    EXPECT_NEAR(plan.riders[1][3].premium, 5.925, 1e-5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment WHERE MID=?1"), {policy}), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment WHERE eName='NOPE'")), 0);
+}
+
+TEST_F(PlansTest, ChildRiderDisappearsWhenTheChildIsDeleted)
+{
+    const int policy = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 1);
+    storeRider(policy, QStringLiteral("YWSZ"), QStringLiteral("一年期"), 1, QString::number(child));
+    reload();
+    ASSERT_EQ(plan.policies[1].riderCount, 1);
+    prompter.answer(kYes);
+    ASSERT_TRUE(deleteMember(prompter, *session, 3));
+    ASSERT_EQ(plan.policyCount, 1);
+    EXPECT_EQ(plan.policies[1].riderCount, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment")), 0);
+}
+
+TEST_F(PlansTest, GridRowsWithSubtotalsAndTotal)
+{
+    const int p1 = storePolicy(father, mother, QStringLiteral("KNDQ"), QStringLiteral("20年缴"), {}, 1);  // 80
+    storeRider(p1, QStringLiteral("FZYJT"), QStringLiteral("一年期"), 1.5);                                 // 90
+    storePolicy(mother, mother, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 2);                   // 236
+    reload();
+    const QVector<PlanGridRow> rows = planGridRows(plan);
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[0].insured, QStringLiteral("张伟"));
+    EXPECT_EQ(rows[0].holder, QStringLiteral("李娜"));
+    EXPECT_EQ(rows[0].product, QStringLiteral("康宁定期"));
+    EXPECT_EQ(rows[0].option, QStringLiteral("康宁定期20年缴1.0份"));
+    EXPECT_EQ(rows[0].premium, QStringLiteral("80.0"));
+    EXPECT_EQ(rows[1].kind, PlanGridRow::Kind::Rider);
+    EXPECT_TRUE(rows[1].holder.isEmpty());
+    EXPECT_EQ(rows[1].option, QStringLiteral("住院津贴一年期保额2元"));
+    EXPECT_EQ(rows[1].premium, QStringLiteral("90.0"));
+    EXPECT_EQ(rows[2].product, QStringLiteral("小计："));
+    EXPECT_EQ(rows[2].option, QStringLiteral("170.0"));
+    EXPECT_EQ(rows[4].option, QStringLiteral("236.0"));
+    EXPECT_EQ(rows[5].product, QStringLiteral("合计："));
+    EXPECT_EQ(rows[5].option, QStringLiteral("406.0"));
+
+    // Any row of a policy selects it; the total row selects nothing.
+    EXPECT_EQ(policyAtGridRow(rows, 1), 1);
+    EXPECT_EQ(policyAtGridRow(rows, 2), 1);
+    EXPECT_EQ(policyAtGridRow(rows, 3), 2);
+    EXPECT_EQ(policyAtGridRow(rows, 5), 0);
+    prompter.clear();
+    EXPECT_EQ(beginEditPolicy(prompter, plan, rows, 5), 0);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("请先在左边的列表选中要修改资料的保单。")});
+}
+
+TEST_F(PlansTest, DeletePolicyAsksWithItsRiders)
+{
+    const int p1 = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("20年缴"), {}, 1);
+    storeRider(p1, QStringLiteral("FZYJT"), QStringLiteral("一年期"), 1);
+    storePolicy(mother, mother, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 2);
+    reload();
+    const QVector<PlanGridRow> rows = planGridRows(plan);
+    prompter.clear();
+    prompter.answer(kYes);
+    ASSERT_TRUE(deletePolicyAtRow(prompter, *session, rows, 1));
+    EXPECT_EQ(prompter.last().text, QStringLiteral("确定要删除如下保单吗？\r\n\t康宁定期\r\n\t\t住院津贴\r\n\r\n") + kDeleteWarning);
+    EXPECT_EQ(plan.policyCount, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment")), 0);
+}
+
+TEST_F(PlansTest, StoringTheWorkPolicy)
+{
+    ASSERT_EQ(beginAddPolicy(prompter, plan), 1);
+    startWorkPolicy(plan, 1);
+    prompter.clear();
+    EXPECT_FALSE(storeWorkPolicy(prompter, *session));
+    plan.workPolicy.insuredId = father;
+    plan.workPolicy.holderId = father;
+    EXPECT_FALSE(storeWorkPolicy(prompter, *session));
+    EXPECT_EQ(prompter.messages(), (QStringList{kChooseParties, QStringLiteral("请选择险种，主险不能为空。")}));
+
+    plan.workPolicy.productCode = QStringLiteral("KNDQ");
+    plan.workPolicy.optionTitle = QStringLiteral("10年缴");
+    plan.workPolicy.baseValue = 2;
+    plan.workPolicy.riderCount = 1;
+    plan.workRiders[1].productCode = QStringLiteral("FZYJT");
+    plan.workRiders[1].optionTitle = QStringLiteral("一年期");
+    plan.workRiders[1].baseValue = 1;
+    ASSERT_TRUE(storeWorkPolicy(prompter, *session));
+    ASSERT_EQ(plan.policyCount, 1);
+    EXPECT_FLOAT_EQ(plan.policies[1].premium, 260.0f);
+    EXPECT_EQ(plan.policies[1].riderCount, 1);
+
+    // Editing replaces the riders.
+    startWorkPolicy(plan, 1);
+    plan.workPolicy.baseValue = 3;
+    plan.workPolicy.riderCount = 0;
+    ASSERT_TRUE(storeWorkPolicy(prompter, *session));
+    EXPECT_EQ(plan.policyCount, 1);
+    EXPECT_FLOAT_EQ(plan.policies[1].premium, 390.0f);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 1);
+}
+
+TEST_F(PlansTest, AtMostFifteenPoliciesAndRowsBeyondAreRemoved)
+{
+    for (int i = 1; i <= 16; ++i)
+        storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, i);
+    reload();
+    EXPECT_EQ(plan.policyCount, 15);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 15);
+    prompter.clear();
+    EXPECT_EQ(beginAddPolicy(prompter, plan), 0);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("已经有15张保单了，达到了系统的最大值。")});
+    CloseProject(plan);
+    prompter.clear();
+    EXPECT_EQ(beginAddPolicy(prompter, plan), 0);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("请先打开或者新建一个方案。")});
+}
+
+TEST_F(PlansTest, AFailedWriteBackLeavesThePreviousPlan)
+{
+    const int policy = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 1);
+    storeRider(policy, QStringLiteral("FZYJT"), QStringLiteral("一年期"), 1);
+    storePolicy(father, father, QStringLiteral("GONE"), QStringLiteral("10年缴"), {}, 1);
+    // The disk "fills up" when the rider row is written again.
+    client->execScript(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON Attachment BEGIN "
+                                      "SELECT RAISE(ABORT, 'disk full'); END;"));
+    EXPECT_THROW(reload(), DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment WHERE MID=?1"), {policy}), 1);
+    client->execScript(QStringLiteral("DROP TRIGGER full;"));
+    reload();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 1);
+}
+
+TEST_F(PlansTest, DeleteProjectCascadesAndPlansOfOtherFamiliesStayClosed)
+{
+    const int planId = plan.plan.id;
+    const int policy = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 1);
+    storeRider(policy, QStringLiteral("FZYJT"), QStringLiteral("一年期"), 1);
+    makeFamily(QStringLiteral("别家"));
+    EXPECT_FALSE(OpenPlan(*session, planId));  // not this family's plan
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 1);
+    DeleteProject(*client, planId);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Project")), 0);
+}
+
+} // namespace
+} // namespace ance::test
