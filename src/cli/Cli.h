@@ -56,4 +56,8 @@ int run(int argc, char** argv, QByteArrayView embeddedProduct);
 int cmdInit(Context& context);
 int cmdStatus(Context& context);
 
+// Commands of the illustration engine (CliEngine.cpp).
+int cmdIllustrate(Context& context);
+int cmdCheckBook(Context& context);
+
 } // namespace ance::cli

@@ -7,6 +7,8 @@ const QVector<Command>& commands()
     static const QVector<Command> table = {
         {"init", "init                         创建并填充数据文件夹", false, cmdInit},
         {"status", "status                       数据库路径、保险公司、统计", true, cmdStatus},
+        {"illustrate", "illustrate --family F --plan P [--model 0|1]  方案利益演示表（JSON）", true, cmdIllustrate},
+        {"check-book", "check-book                   检查产品库能否为每个可选组合定价并演示", true, cmdCheckBook},
     };
     return table;
 }
