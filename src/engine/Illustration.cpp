@@ -108,6 +108,15 @@ double Illustration::field(const RateSource& source, int position)
     return source.row->at(position);
 }
 
+const QVector<std::pair<int, double>>& Illustration::ratesFrom(const QString& table, const QString& column, int age)
+{
+    const QString key = table + u'\x1f' + column + u'\x1f' + QString::number(age);
+    auto found = m_ratesFrom.constFind(key);
+    if (found == m_ratesFrom.constEnd())
+        found = m_ratesFrom.insert(key, db.premiumRatesFrom(table, column, age));
+    return *found;
+}
+
 void Illustration::reportMissing(const QString& what)
 {
     if (m_productFailed)

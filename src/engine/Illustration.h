@@ -12,8 +12,10 @@
 #include "engine/ProductDb.h"
 #include "clients/Records.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 
@@ -92,6 +94,8 @@ public:
     // Field `position` of a rate row (year or attained age). A missing table, row or cell is
     // reported, marks the product failed and reads 0.
     double field(const RateSource& source, int position);
+    // (Age, rate) rows of a yearly-renewable rider's table from `age` on, read once per run.
+    const QVector<std::pair<int, double>>& ratesFrom(const QString& table, const QString& column, int age);
     // Reports a rate table or row this product needs and cannot read.
     void reportMissing(const QString& what);
     // Reports any other reason why this product is left out.
@@ -102,6 +106,7 @@ public:
     const QStringList& problems() const { return m_problems; }
 
 private:
+    QHash<QString, QVector<std::pair<int, double>>> m_ratesFrom;
     QStringList m_problems;
     bool m_productFailed = false;
 };

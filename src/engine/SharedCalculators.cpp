@@ -42,7 +42,7 @@ void AgeRatedRiderCalc(Illustration& run)
     const QString table = QStringLiteral("FL_") + p.productCode
         + (p.optionalLink.isEmpty() ? QString() : QStringLiteral("_") + p.optionalLink);
     const QString column = run.sexLetter() + p.optionLink;
-    const auto rates = run.db.premiumRatesFrom(table, column, age);
+    const auto rates = run.ratesFrom(table, column, age);
     const int rowCount = int(rates.size());
     if (rowCount == 0) {
         run.reportMissing(QStringLiteral("费率表 %1 中 %2 列 Age>=%3 的行").arg(table, column).arg(age));
