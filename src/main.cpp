@@ -4,6 +4,8 @@
 #include "app/Startup.h"
 #include "app/ui/GuiPrompter.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/SplashWindow.h"
+#include "clients/ui/ClientUi.h"
 
 #include <QApplication>
 #include <QDate>
@@ -33,6 +35,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ance"));
     QApplication::setApplicationDisplayName(kProductTitle);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/ance/icon.png")));
     const StartupOptions options = parseOptions(app.arguments());
 
     // A second program on the same data folder ends at once, without a word.
@@ -40,14 +43,24 @@ int main(int argc, char** argv)
     if (!lock.acquire(resolveDataFolder(options.home)))
         return 0;
 
-    GuiPrompter prompter;
-    if (!InitApplication(prompter, options, embeddedProductDatabase())) {
+    SplashWindow splash;
+    splash.show();
+    QApplication::processEvents();
+
+    if (!InitApplication(guiPrompter(), options, embeddedProductDatabase())) {
         ShutdownCleanup();
         return 1;
     }
-    MainWindow window;
-    window.show();
-    const int code = app.exec();
+    int code = 0;
+    {
+        MainWindow window;
+        window.startUp();
+        window.show();
+        splash.showCloseLink();
+        splash.raise();
+        code = app.exec();
+    }
+    closeUiSession();
     ShutdownCleanup();
     return code;
 }

@@ -1,39 +1,25 @@
 #include "GuiPrompter.h"
 
-#include "app/AppInfo.h"
+#include "ui/MessageBox.h"
 
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QApplication>
 
 namespace ance {
 
 int GuiPrompter::showMessage(const QString& text, int style, const QString& title)
 {
-    const MessageLayout layout = decomposeStyle(style);
-    QMessageBox box(m_parent);
-    box.setWindowTitle(title.isEmpty() ? kProductTitle : title);
-    box.setText(text);
-    QVector<QAbstractButton*> buttons;
-    for (int i = 0; i < layout.buttons.size(); ++i) {
-        QPushButton* button = box.addButton(layout.captions[i], QMessageBox::AcceptRole);
-        buttons << button;
-        if (i == layout.defaultIndex)
-            box.setDefaultButton(button);
-    }
-    box.exec();
-    const int index = int(buttons.indexOf(box.clickedButton()));
-    if (index < 0)
-        return layout.buttons.contains(kCancel) ? kCancel : layout.buttons.size() == 1 ? kOk : kNo;
-    return layout.buttons[index];
+    return ShowMessage(text, style, title, m_parent ? m_parent : QApplication::activeWindow());
 }
 
 QString GuiPrompter::askText(const QString& prompt, const QString& title, const QString& proposal)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, title.isEmpty() ? kProductTitle : title, prompt,
-                                               QLineEdit::Normal, proposal, &ok);
-    return ok ? text : QString();
+    return AskText(prompt, title, proposal, m_parent ? m_parent : QApplication::activeWindow());
+}
+
+GuiPrompter& guiPrompter()
+{
+    static GuiPrompter prompter;
+    return prompter;
 }
 
 } // namespace ance

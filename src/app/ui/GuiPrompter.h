@@ -1,4 +1,4 @@
-// Prompter of the desktop program: the message and input boxes.
+// Prompter of the desktop program: the skinned message and input boxes.
 #pragma once
 
 #include "core/Prompter.h"
@@ -12,9 +12,13 @@ public:
     explicit GuiPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
     int showMessage(const QString& text, int style, const QString& title) override;
     QString askText(const QString& prompt, const QString& title, const QString& proposal) override;
+    void setParent(QWidget* parent) { m_parent = parent; }
 
 private:
     QWidget* m_parent;
 };
+
+// The prompter of the desktop program's windows.
+GuiPrompter& guiPrompter();
 
 } // namespace ance

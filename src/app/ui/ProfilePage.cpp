@@ -1,0 +1,246 @@
+#include "ProfilePage.h"
+
+#include "app/Environment.h"
+#include "app/ui/GuiPrompter.h"
+#include "core/Sqlite.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ance {
+
+QString photoPath()
+{
+    return appState().paths.programFolder + QStringLiteral("Photo.DAT");
+}
+
+ProfilePage::ProfilePage(Kind kind, QWidget* parent)
+    : SkinPanel(parent)
+    , m_kind(kind)
+{
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(20, 16, 20, 16);
+    outer->setSpacing(24);
+    auto* side = new QVBoxLayout;
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    auto* heading = makeHeading(this);
+    auto* column = new QVBoxLayout;
+    column->addWidget(heading);
+    column->addLayout(grid);
+    column->addStretch(1);
+
+    if (kind == Kind::Company) {
+        heading->setText(QStringLiteral("公司资料"));
+        const QList<std::pair<QString, QString>> rows = {
+            {QStringLiteral("公司名称："), QStringLiteral("Name")}, {QStringLiteral("英文名称："), QStringLiteral("eName")},
+            {QStringLiteral("公司地址："), QStringLiteral("Address")}, {QStringLiteral("邮政编码："), QStringLiteral("Zip")},
+            {QStringLiteral("客服热线："), QStringLiteral("HotLine")}, {QStringLiteral("传真号码："), QStringLiteral("Fax")},
+            {QStringLiteral("公司网址："), QStringLiteral("WebSite")}};
+        for (int i = 0; i < rows.size(); ++i)
+            addField(grid, i, rows[i].first, rows[i].second, companyFieldLimit(rows[i].second), false);
+        m_logo = new QLabel(this);
+        m_logo->setFixedSize(150, 80);
+        m_logo->setObjectName(QStringLiteral("logo"));
+        side->addWidget(m_logo);
+    } else {
+        heading->setText(QStringLiteral("用户资料"));
+        m_photo = new QLabel(this);
+        m_photo->setObjectName(QStringLiteral("photo"));
+        m_photo->setFixedSize(120, 160);
+        m_photo->setFrameShape(QFrame::Box);
+        m_photo->setAlignment(Qt::AlignCenter);
+        m_photo->setCursor(Qt::PointingHandCursor);
+        m_photo->setToolTip(QStringLiteral("点击这里选择您的照片"));
+        m_photo->installEventFilter(this);
+        side->addWidget(m_photo);
+        const QList<std::tuple<QString, QString, bool>> rows = {
+            {QStringLiteral("用户姓名："), QStringLiteral("Name"), true},
+            {QStringLiteral("代理人编号："), QStringLiteral("ACode"), true},
+            {QStringLiteral("展业证书号："), QStringLiteral("LCode"), true},
+            {QStringLiteral("职位："), QStringLiteral("Title"), false},
+            {QStringLiteral("身份证号："), QStringLiteral("PID"), false},
+            {QStringLiteral("电话："), QStringLiteral("Tel"), false},
+            {QStringLiteral("传真："), QStringLiteral("Fax"), false},
+            {QStringLiteral("手机："), QStringLiteral("Cell"), false},
+            {QStringLiteral("传呼："), QStringLiteral("BP"), false},
+            {QStringLiteral("地址："), QStringLiteral("Address"), false},
+            {QStringLiteral("邮编："), QStringLiteral("Zip"), false},
+            {QStringLiteral("电子邮件："), QStringLiteral("eMail"), false},
+            {QStringLiteral("个人网址："), QStringLiteral("WebSite"), false}};
+        for (int i = 0; i < rows.size(); ++i) {
+            const auto& [caption, col, readOnly] = rows[i];
+            addField(grid, i, caption, col, userFieldLimit(col), readOnly);
+        }
+    }
+    side->addStretch(1);
+    outer->addLayout(side);
+    outer->addLayout(column, 1);
+}
+
+void ProfilePage::addField(QGridLayout* grid, int row, const QString& caption, const QString& column, int limit,
+                           bool readOnly)
+{
+    auto* label = new QLabel(caption, this);
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(column);
+    if (limit > 0)
+        edit->setMaxLength(limit);
+    label->setBuddy(edit);
+    edit->installEventFilter(this);
+    if (readOnly) {
+        // The agent's identity is shown, never saved from this page.
+        QFont f = edit->font();
+        f.setBold(true);
+        edit->setFont(f);
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        m_identity.insert(column, edit);
+    } else {
+        m_fields.insert(column, edit);
+    }
+    grid->addWidget(label, row, 0, Qt::AlignRight);
+    grid->addWidget(edit, row, 1);
+}
+
+bool ProfilePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_photo && event->type() == QEvent::MouseButtonRelease) {
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择照片"), QString(),
+                                                          QStringLiteral("图片文件(*.jpg *.bmp *.gif)"));
+        if (!file.isEmpty())
+            setPhotoFrom(file);
+        return true;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        // Entering a text box selects its whole text.
+        if (auto* edit = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+    }
+    return SkinPanel::eventFilter(watched, event);
+}
+
+bool ProfilePage::setPhotoFrom(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (reader.read().isNull()) {
+        guiPrompter().showMessage(QStringLiteral("所选的文件不是可以识别的图片，请选择BMP、JPG或者GIF格式的照片。"), 48, {});
+        return false;
+    }
+    // Copy beside first, so a failed copy never loses the photo already there.
+    const QString target = photoPath();
+    const QString fresh = target + QStringLiteral(".new");
+    QFile::remove(fresh);
+    if (!QFile::copy(path, fresh)) {
+        guiPrompter().showMessage(QStringLiteral("无法保存照片，请检查程序文件夹是否可写。"), 48, {});
+        return false;
+    }
+    QFile::remove(target);
+    QFile::rename(fresh, target);
+    showPhoto();
+    return true;
+}
+
+void ProfilePage::showPhoto()
+{
+    if (!m_photo)
+        return;
+    QImageReader reader(photoPath());
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        m_photo->setPixmap({});
+        m_photo->setText(QStringLiteral("点击此处\n选择照片"));
+        return;
+    }
+    m_photo->setPixmap(QPixmap::fromImage(image.scaled(m_photo->size() - QSize(4, 4), Qt::KeepAspectRatio,
+                                                       Qt::SmoothTransformation)));
+}
+
+void ProfilePage::showLogo()
+{
+    if (!m_logo)
+        return;
+    const auto company = ConfiguredCompany();
+    if (!company) {
+        m_logo->clear();
+        return;
+    }
+    // A badge with the insurer's code and short name.
+    QPixmap badge(m_logo->size());
+    badge.fill(Qt::transparent);
+    QPainter p(&badge);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = company->code == QStringLiteral("CLIC")   ? QColor(0, 112, 74)
+                          : company->code == QStringLiteral("CPIC") ? QColor(0, 84, 160)
+                                                                    : QColor(222, 96, 20);
+    p.setBrush(colour);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(badge.rect().adjusted(1, 1, -1, -1), 12, 12);
+    p.setPen(Qt::white);
+    QFont f = font();
+    f.setBold(true);
+    f.setPixelSize(26);
+    p.setFont(f);
+    p.drawText(QRect(0, 6, badge.width(), 44), Qt::AlignCenter, company->shortName);
+    f.setPixelSize(13);
+    p.setFont(f);
+    p.drawText(QRect(0, 48, badge.width(), 24), Qt::AlignCenter, company->code);
+    p.end();
+    m_logo->setPixmap(badge);
+    m_logo->setObjectName(QStringLiteral("logo") + company->code);
+}
+
+void ProfilePage::load()
+{
+    ProfileFields fields;
+    try {
+        Db db(appState().databases.client);
+        fields = m_kind == Kind::Company ? LoadCompanyProfile(db) : LoadUserProfile(db);
+    } catch (const DbError&) {
+        // An unreadable profile leaves the page empty.
+    }
+    for (auto it = m_fields.begin(); it != m_fields.end(); ++it)
+        it.value()->setText(fields.value(it.key()));
+    for (auto it = m_identity.begin(); it != m_identity.end(); ++it)
+        it.value()->setText(fields.value(it.key()));
+    if (m_kind == Kind::Agent) {
+        AppState& state = appState();
+        state.agentName = fields.value(QStringLiteral("Name"));
+        state.agentNumber = fields.value(QStringLiteral("ACode"));
+        state.certificateNumber = fields.value(QStringLiteral("LCode"));
+        showPhoto();
+    } else {
+        showLogo();
+    }
+}
+
+void ProfilePage::save()
+{
+    ProfileFields fields;
+    for (auto it = m_fields.begin(); it != m_fields.end(); ++it)
+        fields.insert(it.key(), it.value()->text());
+    try {
+        Db db(appState().databases.client);
+        if (m_kind == Kind::Company)
+            SaveCompanyProfile(db, fields, configuredCompanyName());
+        else
+            SaveUserProfile(db, fields);
+    } catch (const DbError& error) {
+        guiPrompter().showMessage(error.message(), 48, {});
+    }
+    load();
+}
+
+} // namespace ance

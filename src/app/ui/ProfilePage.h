@@ -1,0 +1,49 @@
+// The company and agent profile pages of the main window: labelled text boxes tagged with
+// the column of the Company or User row they show; the agent page also shows the photo.
+#pragma once
+
+#include "app/Profile.h"
+#include "ui/SkinWidgets.h"
+
+#include <QMap>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+
+namespace ance {
+
+class ProfilePage : public SkinPanel {
+    Q_OBJECT
+public:
+    enum class Kind { Company, Agent };
+    explicit ProfilePage(Kind kind, QWidget* parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    // Reloads every field from the client database (errors ignored field by field).
+    void load();
+    // Saves the tagged fields, then reloads.
+    void save();
+    QLineEdit* field(const QString& column) const { return m_fields.value(column); }
+    QLabel* photo() const { return m_photo; }
+    // Replaces Photo.DAT with the picture file `path`; false with a message when it is not a picture.
+    bool setPhotoFrom(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void addField(QGridLayout* grid, int row, const QString& caption, const QString& column, int limit, bool readOnly);
+    void showPhoto();
+    void showLogo();
+
+    Kind m_kind;
+    QMap<QString, QLineEdit*> m_fields;   // tagged (saved) fields by column
+    QMap<QString, QLineEdit*> m_identity; // agent name and numbers, read-only
+    QLabel* m_photo = nullptr;
+    QLabel* m_logo = nullptr;
+};
+
+QString photoPath();
+
+} // namespace ance

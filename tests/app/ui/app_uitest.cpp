@@ -1,0 +1,357 @@
+// Widget tests of the application windows: the skinned message and input boxes, the skin
+// folder, the main window's start page, steps, tips panel, status bar and profile pages.
+#include "../../clients/ui/UiDriver.h"
+
+#include "app/Environment.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/ProfilePage.h"
+#include "clients/Records.h"
+#include "clients/ui/ClientUi.h"
+#include "clients/ui/FamilyPage.h"
+#include "core/Ini.h"
+#include "core/Sqlite.h"
+#include "ui/Skin.h"
+#include "ui/SkinWidgets.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QtTest>
+
+using namespace ance;
+using namespace ance::test;
+
+class AppUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<UiHome>();
+        QVERIFY(m_home->ok());
+        loadedPlan().clear();
+        LoadSkin();
+    }
+    void cleanup()
+    {
+        closeUiSession();
+        m_home.reset();
+    }
+
+    void messageStyles_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("defaultCaption");
+        QTest::addColumn<int>("escapeCode");
+        QTest::newRow("48 notice") << 48 << QStringList{"确定"} << "确定" << 1;
+        QTest::newRow("16 error") << 16 << QStringList{"确定"} << "确定" << 1;
+        QTest::newRow("64 information") << 64 << QStringList{"确定"} << "确定" << 1;
+        QTest::newRow("292 yes/no, no default") << 292 << QStringList{"是", "否"} << "否" << 7;
+        QTest::newRow("1 ok/cancel") << 1 << QStringList{"确定", "取消"} << "确定" << 2;
+        QTest::newRow("3 yes/no/cancel") << 3 << QStringList{"是", "否", "取消"} << "是" << 2;
+        QTest::newRow("5 retry/cancel") << 5 << QStringList{"重试", "取消"} << "重试" << 2;
+    }
+    void messageStyles()
+    {
+        QFETCH(int, style);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, defaultCaption);
+        QFETCH(int, escapeCode);
+
+        MessageBox box(MessageBox::Mode::Message, QStringLiteral("第一行\r\n第二行"), style, QStringLiteral("标题"), {});
+        QStringList shown;
+        for (auto* button : box.buttons())
+            shown << button->text();
+        QCOMPARE(shown, captions);
+        QCOMPARE(box.label()->text(), QStringLiteral("第一行\n第二行"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        // The buttons sit at the right edge, in order, the default one focused.
+        SkinButton* last = box.buttons().back();
+        const int rightEdge = last->mapTo(&box, QPoint(last->width(), 0)).x();
+        QVERIFY(box.width() - rightEdge < 40);
+        for (int i = 1; i < box.buttons().size(); ++i)
+            QVERIFY(box.buttons()[i - 1]->x() < box.buttons()[i]->x());
+        for (auto* button : box.buttons())
+            QCOMPARE(button->isDefault(), button->text() == defaultCaption);
+        QTest::keyClick(&box, Qt::Key_Escape);
+        QCOMPARE(box.buttonCode(), escapeCode);
+    }
+
+    void showMessageReturnsTheButtonPressed_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("press");
+        QTest::newRow("48 确定") << 48 << 1;
+        QTest::newRow("292 否") << 292 << 7;
+        QTest::newRow("292 是") << 292 << 6;
+        QTest::newRow("16 确定") << 16 << 1;
+        QTest::newRow("64 确定") << 64 << 1;
+    }
+    void showMessageReturnsTheButtonPressed()
+    {
+        QFETCH(int, style);
+        QFETCH(int, press);
+        ModalDriver driver;
+        driver.press(press);
+        QCOMPARE(ShowMessage(QStringLiteral("确定要删除吗？"), style, QStringLiteral("提示")), press);
+        QVERIFY(driver.done());
+    }
+
+    void enterPressesTheDefaultButton()
+    {
+        ModalDriver driver;
+        driver.then([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+        QCOMPARE(ShowMessage(QStringLiteral("删除？"), 292, {}), 7);
+    }
+
+    void askTextReturnsTypedOrEmpty()
+    {
+        ModalDriver driver;
+        driver.then([](QWidget* w) {
+            auto* box = qobject_cast<MessageBox*>(w);
+            QVERIFY(box && box->input());
+            // The proposal is shown fully selected, so typing replaces it.
+            QCOMPARE(box->input()->selectedText(), QStringLiteral("新家庭 2026-12-15"));
+            box->input()->insert(QStringLiteral("王家"));
+            QTest::keyClick(box->input(), Qt::Key_Return);
+        });
+        QCOMPARE(AskText(QStringLiteral("请输入新家庭的名称："), {}, QStringLiteral("新家庭 2026-12-15")), QStringLiteral("王家"));
+        driver.then([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        QCOMPARE(AskText(QStringLiteral("请输入："), {}, QStringLiteral("默认")), QString());
+        driver.type(QString());
+        QCOMPARE(AskText(QStringLiteral("请输入："), {}, QStringLiteral("默认")), QString());
+    }
+
+    void installedSkinsLoadEveryPicture()
+    {
+        const Skin calm = readSkin(skinFolderFor(appState().paths.programFolder, {}));
+        const Skin jade = readSkin(skinFolderFor(appState().paths.programFolder, QStringLiteral("Jade")));
+        for (const QString& name : skinPictureNames()) {
+            QVERIFY2(!calm.picture(name).isNull(), qPrintable(name));
+            QVERIFY2(!jade.picture(name).isNull(), qPrintable(name));
+        }
+        QVERIFY(calm.background != jade.background);
+        QVERIFY(calm.background != QColor(150, 150, 255));
+    }
+
+    void skinFolderRules()
+    {
+        const QString program = appState().paths.programFolder;
+        QCOMPARE(skinFolderFor(program, {}), program + QStringLiteral("Skin/"));
+        QCOMPARE(skinFolderFor(program, QStringLiteral("Jade")), program + QStringLiteral("Skin/Jade/"));
+        QCOMPARE(skinFolderFor(program, QStringLiteral("../../etc")), program + QStringLiteral("Skin/"));
+        QCOMPARE(skinFolderFor(program, QStringLiteral("..")), program + QStringLiteral("Skin/"));
+    }
+
+    void brokenSkinIsSkippedSilently()
+    {
+        QTemporaryDir dir;
+        QFile broken(dir.filePath(QStringLiteral("TitleLeft.bmp")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture at all");
+        broken.close();
+        QFile ini(dir.filePath(QStringLiteral("Skin.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Main]\r\nR=abc\r\n");
+        ini.close();
+        const Skin skin = readSkin(dir.path());
+        QVERIFY(skin.pictures.isEmpty());
+        QCOMPARE(skin.background, QColor(150, 150, 255));
+
+        // A window dressed by it still shows.
+        setCurrentSkin(skin);
+        MessageBox box(MessageBox::Mode::Message, QStringLiteral("文字"), 48, {}, {});
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(!box.grab().isNull());
+    }
+
+    void skinSettingSwitchesTheLook()
+    {
+        QVERIFY(WriteIniValue(QStringLiteral("Main"), QStringLiteral("皮肤"), QStringLiteral("Jade"), avenoIniPath()));
+        LoadSkin();
+        QCOMPARE(currentSkin()->folder, appState().paths.programFolder + QStringLiteral("Skin/Jade/"));
+        const QColor jade = currentSkin()->background;
+        QVERIFY(WriteIniValue(QStringLiteral("Main"), QStringLiteral("皮肤"), QString(), avenoIniPath()));
+        LoadSkin();
+        QVERIFY(currentSkin()->background != jade);
+    }
+
+    void startPageOneOnEmptyDatabaseStaysOnFamilyStep()
+    {
+        SaveSetting(QStringLiteral("Option"), QStringLiteral("启动"), QStringLiteral("1"));
+        MainWindow window;
+        window.startUp();
+        QCOMPARE(window.currentPage(), MainWindow::FamilyStep);
+        QCOMPARE(window.step(), 0);
+        QCOMPARE(window.familyPage()->heading()->text(), QStringLiteral("请新建或者打开一个家庭。"));
+        QVERIFY(!window.familyPage()->button(QStringLiteral("addMember"))->isEnabled());
+    }
+
+    void startPagesTwoAndThree_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("page");
+        QTest::newRow("company") << "2" << int(MainWindow::CompanyPage);
+        QTest::newRow("agent") << "3" << int(MainWindow::AgentPage);
+        QTest::newRow("other") << "9" << int(MainWindow::FamilyStep);
+        QTest::newRow("text") << "abc" << int(MainWindow::FamilyStep);
+    }
+    void startPagesTwoAndThree()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, page);
+        SaveSetting(QStringLiteral("Option"), QStringLiteral("启动"), setting);
+        MainWindow window;
+        window.startUp();
+        QCOMPARE(int(window.currentPage()), page);
+        const bool profile = page == MainWindow::CompanyPage || page == MainWindow::AgentPage;
+        QCOMPARE(window.command(QStringLiteral("ok"))->isVisibleTo(&window), profile);
+        QCOMPARE(window.command(QStringLiteral("next"))->isVisibleTo(&window), !profile);
+    }
+
+    void statusBarAndTitle()
+    {
+        MainWindow window;
+        window.startUp();
+        QCOMPARE(window.statusPanel(1)->text(), QStringLiteral("统计：当天0/所有0"));
+        QCOMPARE(window.statusPanel(1)->toolTip(), QStringLiteral("这里显示的是您制作的方案书的次数统计"));
+        QVERIFY(window.statusPanel(3)->text().startsWith(QStringLiteral("版本：")));
+        QVERIFY(window.statusPanel(2)->text().contains(QStringLiteral("2026")));
+        QCOMPARE(window.caption(), QStringLiteral("安策 保险方案书系统 "));
+        QCOMPARE(ReadSetting(QStringLiteral("Main"), QStringLiteral("工作目录")), appState().paths.programFolder);
+    }
+
+    void nextStepRefusesWithoutFamily()
+    {
+        MainWindow window;
+        window.startUp();
+        ModalDriver driver;
+        driver.press(kOk);
+        window.nextStep();
+        QCOMPARE(driver.texts(), QStringList{QStringLiteral("请新建或者打开一个家庭。")});
+        QCOMPARE(window.step(), 0);
+    }
+
+    void tipsToggleResizesThePages()
+    {
+        MainWindow window;
+        window.startUp();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.tipsVisible());
+        QCOMPARE(window.command(QStringLiteral("tips"))->text(), QStringLiteral("打开提示"));
+        auto* pages = window.findChild<QStackedWidget*>();
+        const int wide = pages->width();
+        const int gridWide = window.familyPage()->grid()->columnWidth(3);
+        window.toggleTips();
+        QVERIFY(window.tipsVisible());
+        QCOMPARE(window.command(QStringLiteral("tips"))->text(), QStringLiteral("关闭提示"));
+        QCOMPARE(pages->width(), wide - window.tips()->width());
+        QVERIFY(window.familyPage()->grid()->columnWidth(3) < gridWide);
+        QVERIFY(window.tips()->text().startsWith(QStringLiteral("这个是客户家庭的操作界面。")));
+        // Column 3 (出生日期) is four units of eleven.
+        QTableWidget* grid = window.familyPage()->grid();
+        QVERIFY(qAbs(grid->columnWidth(3) - 4 * grid->columnWidth(0)) <= 4);
+        window.toggleTips();
+        QCOMPARE(pages->width(), wide);
+    }
+
+    void tipsFollowThePage()
+    {
+        MainWindow window;
+        window.startUp();
+        window.clickLink(QStringLiteral("◇公司资料"));
+        QCOMPARE(window.currentPage(), MainWindow::CompanyPage);
+        QVERIFY(window.tips()->text().startsWith(QStringLiteral("您可以在这里输入您所属公司")));
+        window.clickLink(QStringLiteral("★个人寿险"));
+        QCOMPARE(window.currentPage(), MainWindow::FamilyStep);
+        QVERIFY(window.tips()->text().contains(QStringLiteral("3、当然，如果不知道该成员的确切生日")));
+    }
+
+    void linksOfLaterWindowsSayNotAvailable()
+    {
+        MainWindow window;
+        window.startUp();
+        ModalDriver driver;
+        driver.press(kOk).press(kOk);
+        window.clickLink(QStringLiteral("¤个人所得税"));
+        window.clickLink(QStringLiteral("¤我的展业夹"));
+        QCOMPARE(driver.seen().size(), 2);
+        QVERIFY(driver.texts()[0].contains(QStringLiteral("尚未提供")));
+        QCOMPARE(driver.texts()[1], QStringLiteral("相关数据库丢失，请联系开发商。"));
+        // Greyed links do nothing.
+        window.clickLink(QStringLiteral("☆团体寿险"));
+        QCOMPARE(driver.seen().size(), 2);
+    }
+
+    void companyPageSavesAndCancels()
+    {
+        MainWindow window;
+        window.startUp();
+        window.clickLink(QStringLiteral("◇公司资料"));
+        ProfilePage* page = window.companyPage();
+        page->field(QStringLiteral("Name"))->setText(QString());
+        page->field(QStringLiteral("HotLine"))->setText(QStringLiteral("95519（客户热线）"));
+        window.confirmProfile();
+        QCOMPARE(window.currentPage(), MainWindow::FamilyStep);
+        QCOMPARE(page->field(QStringLiteral("Name"))->text(), QStringLiteral("中国人寿保险股份有限公司"));
+        QCOMPARE(page->field(QStringLiteral("HotLine"))->text(), QStringLiteral("95519（客户热线）"));
+        QCOMPARE(page->field(QStringLiteral("Zip"))->maxLength(), 6);
+
+        window.clickLink(QStringLiteral("◇公司资料"));
+        page->field(QStringLiteral("HotLine"))->setText(QStringLiteral("改了又取消"));
+        window.cancelProfile();
+        QCOMPARE(page->field(QStringLiteral("HotLine"))->text(), QStringLiteral("95519（客户热线）"));
+    }
+
+    void agentPageKeepsIdentityAndRefusesNonPictures()
+    {
+        {
+            Db db(appState().databases.client);
+            SetAgentIdentity(db, QStringLiteral("李明"), QStringLiteral("A001"), QStringLiteral("C002"));
+        }
+        MainWindow window;
+        window.startUp();
+        QCOMPARE(appState().agentName, QStringLiteral("李明"));
+        window.clickLink(QStringLiteral("◆用户资料"));
+        ProfilePage* page = window.agentPage();
+        QVERIFY(!page->field(QStringLiteral("Name"))); // shown read-only, never saved
+        page->field(QStringLiteral("Cell"))->setText(QStringLiteral("13900000000"));
+        window.confirmProfile();
+        Db db(appState().databases.client);
+        const ProfileFields fields = LoadUserProfile(db);
+        QCOMPARE(fields.value(QStringLiteral("Name")), QStringLiteral("李明"));
+        QCOMPARE(fields.value(QStringLiteral("Cell")), QStringLiteral("13900000000"));
+
+        // A file that is not a picture is refused; the photo stays as it was.
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("me.png"));
+        QImage image(30, 40, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(good, "PNG"));
+        QVERIFY(page->setPhotoFrom(good));
+        const QByteArray before = [&] { QFile f(photoPath()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QString bad = dir.filePath(QStringLiteral("notes.jpg"));
+        QFile text(bad);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("hello");
+        text.close();
+        ModalDriver driver;
+        driver.press(kOk);
+        QVERIFY(!page->setPhotoFrom(bad));
+        QCOMPARE(driver.seen().size(), 1);
+        QFile after(photoPath());
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+        QVERIFY(!page->photo()->pixmap().isNull());
+    }
+
+private:
+    std::unique_ptr<UiHome> m_home;
+};
+
+QTEST_MAIN(AppUiTest)
+#include "app_uitest.moc"

@@ -1,0 +1,155 @@
+// Drives modal windows in widget tests: each scripted step handles the next modal window
+// that opens (a message box, an input box, a dialog) the way an agent would.
+#pragma once
+
+#include "app/Startup.h"
+#include "core/Prompter.h"
+#include "ui/MessageBox.h"
+#include "ui/SkinWidgets.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+namespace ance::test {
+
+// A data folder installed and started as the program does, with a fixed today and the
+// product book of this build.
+class UiHome {
+public:
+    explicit UiHome(const QDate& today = QDate(2026, 12, 15))
+    {
+        StartupOptions options;
+        options.home = m_dir.path() + QStringLiteral("/home");
+        options.today = today;
+        options.productDb = QStringLiteral(ANCE_PRODUCT_DB);
+        ScriptedPrompter prompter;
+        m_ok = InitApplication(prompter, options, {});
+    }
+    ~UiHome() { ShutdownCleanup(); }
+    bool ok() const { return m_ok; }
+    QString folder() const { return m_dir.path() + QStringLiteral("/home/"); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+// What a message box showed.
+struct SeenBox {
+    QString text;
+    QStringList buttons;
+    bool input = false;
+};
+
+class ModalDriver : public QObject {
+public:
+    using Step = std::function<void(QWidget* modal)>;
+
+    ModalDriver()
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, &ModalDriver::poll);
+        m_timer.start();
+    }
+
+    // The next modal window gets `step`.
+    ModalDriver& then(Step step)
+    {
+        m_steps.push_back(std::move(step));
+        return *this;
+    }
+    // The next modal window is a message box: press the button with this code.
+    ModalDriver& press(int code)
+    {
+        return then([this, code](QWidget* w) {
+            auto* box = qobject_cast<MessageBox*>(w);
+            QVERIFY2(box, "expected a message box");
+            record(box);
+            const LayoutCodes codes = codesOf(box);
+            for (int i = 0; i < codes.size(); ++i)
+                if (codes[i] == code)
+                    QTest::mouseClick(box->buttons()[i], Qt::LeftButton);
+        });
+    }
+    // The next modal window is the input box: type `text` and press 确定 (or 取消 when empty).
+    ModalDriver& type(const QString& text)
+    {
+        return then([this, text](QWidget* w) {
+            auto* box = qobject_cast<MessageBox*>(w);
+            QVERIFY2(box && box->input(), "expected an input box");
+            record(box);
+            if (text.isEmpty()) {
+                QTest::mouseClick(box->buttons()[1], Qt::LeftButton);
+                return;
+            }
+            box->input()->setText(text);
+            QTest::mouseClick(box->buttons()[0], Qt::LeftButton);
+        });
+    }
+
+    const QVector<SeenBox>& seen() const { return m_seen; }
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const SeenBox& box : m_seen)
+            list << box.text;
+        return list;
+    }
+    bool done() const { return m_steps.empty(); }
+
+private:
+    using LayoutCodes = QVector<int>;
+    static LayoutCodes codesOf(MessageBox* box)
+    {
+        LayoutCodes codes;
+        for (auto* button : box->buttons()) {
+            const QString t = button->text();
+            codes << (t == QStringLiteral("确定") ? kOk
+                      : t == QStringLiteral("取消") ? kCancel
+                      : t == QStringLiteral("是")   ? kYes
+                      : t == QStringLiteral("否")   ? kNo
+                                                     : kRetry);
+        }
+        return codes;
+    }
+    void record(MessageBox* box)
+    {
+        SeenBox seen;
+        seen.text = box->label()->text();
+        seen.input = box->input() != nullptr;
+        for (auto* button : box->buttons())
+            seen.buttons << button->text();
+        m_seen << seen;
+    }
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last || m_steps.empty() || !modal->isVisible())
+            return;
+        m_last = modal;
+        Step step = std::move(m_steps.front());
+        m_steps.pop_front();
+        // Run the step from its own event, so the poll timer stays free for the windows
+        // the step itself opens.
+        QPointer<QWidget> target = modal;
+        QTimer::singleShot(0, this, [step, target] {
+            if (target)
+                step(target);
+        });
+    }
+
+    QTimer m_timer;
+    std::deque<Step> m_steps;
+    QPointer<QWidget> m_last;
+    QVector<SeenBox> m_seen;
+};
+
+} // namespace ance::test
