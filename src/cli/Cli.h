@@ -60,4 +60,8 @@ int cmdStatus(Context& context);
 int cmdIllustrate(Context& context);
 int cmdCheckBook(Context& context);
 
+// Commands of the proposal preview (CliPreview.cpp).
+int cmdPreview(Context& context);
+int cmdChart(Context& context);
+
 } // namespace ance::cli

@@ -9,6 +9,8 @@ const QVector<Command>& commands()
         {"status", "status                       数据库路径、保险公司、统计", true, cmdStatus},
         {"illustrate", "illustrate --family F --plan P [--model 0|1]  方案利益演示表（JSON）", true, cmdIllustrate},
         {"check-book", "check-book                   检查产品库能否为每个可选组合定价并演示", true, cmdCheckBook},
+        {"preview", "preview --family F --plan P   方案书预览的各表（显示文字，JSON）", true, cmdPreview},
+        {"chart", "chart --family F --plan P --table basic|dividend|universal|unitlinked|simple --out F.png [--width W --height H]  利益演示图", true, cmdChart},
     };
     return table;
 }
