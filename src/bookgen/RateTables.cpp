@@ -125,6 +125,10 @@ void RateTables::write(Db& db) const
         if (t.shape == RateTable::Shape::LongForm) {
             for (const QVariantList& row : t.longRows)
                 db.exec(insert, row);
+            // Readers look these rows up by one of their leading key columns.
+            for (int i = 0; i < std::min<int>(2, int(columns.size())); ++i)
+                db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                            .arg(quoted(QStringLiteral("ix_%1_%2").arg(name, columns[i])), quoted(name), quoted(columns[i])));
         } else if (t.shape == RateTable::Shape::AttainedAge) {
             for (const auto& [key, row] : t.textRows) {
                 QVariantList params{key};

@@ -60,6 +60,10 @@ int cmdStatus(Context& context);
 int cmdIllustrate(Context& context);
 int cmdCheckBook(Context& context);
 
+// Commands of the product book (CliProducts.cpp).
+int cmdProducts(Context& context);
+int cmdRates(Context& context);
+
 // Commands of the proposal preview (CliPreview.cpp).
 int cmdPreview(Context& context);
 int cmdChart(Context& context);

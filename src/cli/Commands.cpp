@@ -7,6 +7,8 @@ const QVector<Command>& commands()
     static const QVector<Command> table = {
         {"init", "init                         创建并填充数据文件夹", false, cmdInit},
         {"status", "status                       数据库路径、保险公司、统计", true, cmdStatus},
+        {"products", "products [--age N --sex 男|女]  可投保的主险及其选项和附加险", true, cmdProducts},
+        {"rates", "rates TABLE [--age N | --key K]  费率表的行", true, cmdRates},
         {"illustrate", "illustrate --family F --plan P [--model 0|1]  方案利益演示表（JSON）", true, cmdIllustrate},
         {"check-book", "check-book                   检查产品库能否为每个可选组合定价并演示", true, cmdCheckBook},
         {"preview", "preview --family F --plan P   方案书预览的各表（显示文字，JSON）", true, cmdPreview},

@@ -224,12 +224,9 @@ std::optional<RateRow> ProductDb::row(const QString& table, const QString& keyCo
     return result;
 }
 
-QVector<RateRow> ProductDb::rows(const QString& table, const QString& keyColumn, const QVariant& key)
+QVector<RateRow> ProductDb::readRows(Statement& s)
 {
     QVector<RateRow> result;
-    if (!hasTable(table) || !isPlainIdentifier(keyColumn) || !hasColumn(table, keyColumn))
-        return result;
-    Statement& s = m_db->query(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\"=?1 ORDER BY rowid").arg(table, keyColumn), {key});
     QStringList names;
     const int n = s.columnCount();
     for (int i = 0; i < n; ++i)
@@ -242,6 +239,38 @@ QVector<RateRow> ProductDb::rows(const QString& table, const QString& keyColumn,
     }
     s.reset();
     return result;
+}
+
+QVector<RateRow> ProductDb::rows(const QString& table, const QString& keyColumn, const QVariant& key)
+{
+    return rowsWhere(table, {{keyColumn, key}});
+}
+
+QVector<RateRow> ProductDb::rowsWhere(const QString& table, const QVector<std::pair<QString, QVariant>>& conditions,
+                                      const QString& orderBy)
+{
+    if (!hasTable(table))
+        return {};
+    QStringList where;
+    QVariantList params;
+    for (const auto& [column, value] : conditions) {
+        if (!isPlainIdentifier(column) || !hasColumn(table, column))
+            return {};
+        params << value;
+        where << QStringLiteral("\"%1\"=?%2").arg(column).arg(params.size());
+    }
+    if (!orderBy.isEmpty() && (!isPlainIdentifier(orderBy) || !hasColumn(table, orderBy)))
+        return {};
+    QString sql = QStringLiteral("SELECT * FROM \"%1\"").arg(table);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += orderBy.isEmpty() ? QStringLiteral(" ORDER BY rowid") : QStringLiteral(" ORDER BY \"%1\", rowid").arg(orderBy);
+    return readRows(m_db->query(sql, params));
+}
+
+QVector<RateRow> ProductDb::allRows(const QString& table)
+{
+    return rowsWhere(table, {});
 }
 
 std::optional<double> ProductDb::premiumRate(const QString& table, const QString& column, int age)

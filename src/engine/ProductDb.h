@@ -77,6 +77,8 @@ public:
     // The value at a position; 0 when the position is outside the row or the cell is empty.
     double at(int position) const;
     bool has(int position) const { return position >= 0 && position < size() && m_values[position].isValid(); }
+    // The stored value at a position as read (text, integer, real or empty).
+    QVariant raw(int position) const { return position >= 0 && position < size() ? m_values[position] : QVariant(); }
     // The value of a named column; 0 when absent.
     double value(const QString& column) const;
     bool hasColumn(const QString& column) const;
@@ -124,6 +126,12 @@ public:
     std::optional<RateRow> row(const QString& table, const QString& keyColumn, const QVariant& key);
     // Every row of `table` whose `keyColumn` equals `key`, in stored order (long-form tables).
     QVector<RateRow> rows(const QString& table, const QString& keyColumn, const QVariant& key);
+    // Rows matching every (column, value) condition, ordered by `orderBy` (a column name) or in
+    // stored order when it is empty (long-form tables keyed by several columns).
+    QVector<RateRow> rowsWhere(const QString& table, const QVector<std::pair<QString, QVariant>>& conditions,
+                               const QString& orderBy = {});
+    // Every row of `table` in stored order.
+    QVector<RateRow> allRows(const QString& table);
     // "Select <column> As Rate From <table> Where Age=<age>"; empty when table, column or row is missing.
     std::optional<double> premiumRate(const QString& table, const QString& column, int age);
     // (Age, rate) of every row with Age >= age, by Age (yearly-renewable riders).
@@ -136,6 +144,7 @@ private:
     QVector<ProductInfo> readProducts(const QString& sql, const QVariantList& params, bool riders);
     QVector<ProductOption> readOptions(const QString& sql, const QVariantList& params);
     bool hasColumn(const QString& table, const QString& column);
+    QVector<RateRow> readRows(Statement& s);
 
     std::unique_ptr<Db> m_db;
     QHash<QString, bool> m_tables;

@@ -1,0 +1,366 @@
+// Actuarial sanity of the whole product book, and a reconciliation of sample premiums
+// against an independent evaluation of the benefits (expected present value / annuity).
+#include "BookFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMap>
+
+#include <cmath>
+#include <functional>
+
+using namespace ance;
+using namespace ance::test;
+
+namespace {
+
+QString sourceFile(const QString& name)
+{
+    return QStringLiteral(ANCE_SOURCE_DIR "/data/product/") + name;
+}
+
+// --- Premium tables ---------------------------------------------------------------------
+
+TEST(BookActuarial, EveryRateIsPositive)
+{
+    for (const QString& table : bookTables(QStringLiteral("^(FL|Px)_"))) {
+        int cells = 0;
+        for (const QVariantList& row : tableRows(table))
+            for (int i = 1; i < row.size(); ++i) {
+                if (!row[i].isValid())
+                    continue;
+                ++cells;
+                EXPECT_GT(row[i].toDouble(), 0.0) << table.toStdString() << " Age " << row[0].toInt();
+            }
+        EXPECT_GT(cells, 0) << table.toStdString();
+    }
+}
+
+// Premiums of death cover rise with the entry age in every column, from the end of
+// childhood (infant mortality makes a newborn dearer than a child of five): never down from
+// one age to the next (a short endowment can stay level within a cent at young ages), and up
+// over the whole range. Products whose survival benefits run to a fixed age are left out: a
+// younger insured collects more of them, so their premiums fall with age by design; so do
+// term covers ending at a fixed age, whose cover shortens as the entry age nears it.
+TEST(BookActuarial, DeathCoverPremiumsRiseWithEntryAge)
+{
+    const QStringList tables = bookTables(QStringLiteral(
+        "^FL_(HGSG|XRZS|KNZS|XRHB|GASMB|XHDQ_0[12]|FRLQ_0[12]|HGRU_0[15]|RYLQ|HGXG|FXLQ_[0-9]+|KNDQ|"
+        "JSXYA_[0-9]+|HGSH_[0-9]+|SBYL_[0-9A]+|SHYL_[0-9A]+)$"));
+    ASSERT_GT(tables.size(), 20);
+    for (const QString& table : tables) {
+        const QStringList columns = book().columnNames(table);
+        const auto rows = tableRows(table, QStringLiteral("ORDER BY Age"));
+        for (int c = 1; c < columns.size(); ++c) {
+            double previous = -1.0, first = -1.0;
+            int previousAge = -1;
+            for (const QVariantList& row : rows) {
+                if (!row[c].isValid() || row[0].toInt() < 10)
+                    continue;
+                const double rate = row[c].toDouble();
+                if (previousAge == row[0].toInt() - 1)
+                    EXPECT_GE(rate, previous) << table.toStdString() << " " << columns[c].toStdString() << " Age " << row[0].toInt();
+                if (first < 0)
+                    first = rate;
+                previous = rate;
+                previousAge = row[0].toInt();
+            }
+            if (first >= 0)
+                EXPECT_GT(previous, first) << table.toStdString() << " " << columns[c].toStdString();
+        }
+    }
+}
+
+struct SexOrder {
+    const char* table;
+    bool femaleBelow; // true: death cover (women cheaper); false: annuity (women dearer)
+};
+
+TEST(BookActuarial, FemalePremiumsBelowMaleForDeathCoverAndAboveForAnnuities)
+{
+    const SexOrder cases[] = {
+        {"FL_HGSG", true}, {"FL_KNDQ", true}, {"FL_KNZS", true}, {"FL_SMLY", true}, {"FL_XRZS", true},
+        {"FL_XRHB", true}, {"FL_XHDQ_01", true}, {"FL_XHDQ_02", true}, {"FL_XYDQ_10", true}, {"FL_YWZHSH", true},
+        {"FL_FZYJT", true}, {"FL_FZYYL", true},
+        {"FL_SBYL_01", false}, {"FL_SBYL_10", false}, {"FL_SBYL_AAA", false},
+        {"FL_SHYL_01", false}, {"FL_SHYL_10", false}, {"FL_SHYL_AAA", false},
+    };
+    for (const SexOrder& c : cases) {
+        const QString table = QString::fromLatin1(c.table);
+        const QStringList columns = book().columnNames(table);
+        int compared = 0;
+        for (const QVariantList& row : tableRows(table)) {
+            for (int m = 1; m < columns.size(); ++m) {
+                if (!columns[m].startsWith(u'M'))
+                    continue;
+                const int f = int(columns.indexOf(u'F' + columns[m].mid(1)));
+                if (f < 0 || !row[m].isValid() || !row[f].isValid())
+                    continue;
+                ++compared;
+                if (c.femaleBelow)
+                    EXPECT_LT(row[f].toDouble(), row[m].toDouble()) << c.table << " Age " << row[0].toInt() << " " << columns[m].toStdString();
+                else
+                    EXPECT_GT(row[f].toDouble(), row[m].toDouble()) << c.table << " Age " << row[0].toInt() << " " << columns[m].toStdString();
+            }
+        }
+        EXPECT_GT(compared, 0) << c.table;
+    }
+}
+
+// --- Cash values ------------------------------------------------------------------------
+
+TEST(BookActuarial, CashValuesAreNeverNegative)
+{
+    for (const QString& table : bookTables(QStringLiteral("^(XJ|ZB)_")))
+        for (const QVariantList& row : tableRows(table))
+            for (int i = 1; i < row.size(); ++i)
+                if (row[i].userType() != QMetaType::QString)
+                    ASSERT_GE(row[i].toDouble(), 0.0) << table.toStdString();
+}
+
+// Early cash values stay below the premiums paid in the first three years: by-year table,
+// its premium table and column link.
+struct EarlyValues {
+    const char* xj;
+    const char* fl;
+    const char* link;
+    bool single;
+};
+
+TEST(BookActuarial, EarlyCashValuesStayBelowPremiumsPaid)
+{
+    const EarlyValues cases[] = {
+        {"XJ_HGSG_10", "FL_HGSG", "10", false}, {"XJ_HGSG_01", "FL_HGSG", "01", true},
+        {"XJ_QXLQ_20", "FL_QXLQ", "20", false}, {"XJ_HGXG_20", "FL_HGXG", "20", false},
+        {"XJ_XRZS_10", "FL_XRZS", "10", false}, {"XJ_RYLQ_05", "FL_RYLQ", "05", false},
+        {"XJ_FRLQ_02_20", "FL_FRLQ_02", "20", false}, {"XJ_FXLQ_10_60", "FL_FXLQ_10", "60", false},
+        {"XJ_XHDQ_01_20", "FL_XHDQ_01", "20", true}, {"XJ_HFLQ_10", "FL_HFLQ", "10", false},
+        {"XJ_XRHB_20", "FL_XRHB", "20", false}, {"XJ_GASMB_20", "FL_GASMB", "20", false},
+        {"XJ_SELQ", "FL_SELQ", "10", false}, {"XJ_YNGC_05", "FL_YNGC", "05", false},
+        {"XJ_ZNJA", "FL_ZNJA", "05", false}, {"XJ_JYHJ_10", "FL_JYHJ_E", "10", false},
+    };
+    for (const EarlyValues& c : cases) {
+        int checked = 0;
+        for (const QVariantList& row : tableRows(QString::fromLatin1(c.xj))) {
+            const int age = row[0].toInt();
+            const QString table = QString::fromLatin1(c.fl);
+            auto premiumOf = [&](QChar sex) {
+                const QString column = sex + QString::fromLatin1(c.link);
+                return book().columnNames(table).contains(column) ? cell(table, column, QStringLiteral("Age"), age) : QVariant();
+            };
+            const QVariant male = premiumOf(u'M');
+            const QVariant female = premiumOf(u'F');
+            if (!male.isValid() && !female.isValid())
+                continue;
+            // Tables without a sex are valued on the mean of the sexes: compare with the mean premium.
+            double premium = 0.0;
+            int sexes = 0;
+            for (const QVariant& p : {male, female})
+                if (p.isValid()) {
+                    premium += p.toDouble();
+                    ++sexes;
+                }
+            premium /= sexes;
+            for (int year = 1; year <= 3 && year < row.size(); ++year) {
+                if (!row[year].isValid())
+                    continue;
+                ++checked;
+                EXPECT_LE(row[year].toDouble(), premium * (c.single ? 1 : year))
+                    << c.xj << " Age " << age << " year " << year;
+            }
+        }
+        EXPECT_GT(checked, 0) << c.xj;
+    }
+}
+
+// The last policy year shows the maturity benefit of one unit.
+struct Maturity {
+    const char* table;
+    int entryAge;
+    int years;
+    double benefit;
+};
+
+TEST(BookActuarial, CashValuesReachTheMaturityBenefit)
+{
+    const Maturity cases[] = {
+        {"XJ_HGXG_10", 30, 40, 1000}, {"XJ_HGXG_01", 60, 10, 1000}, {"XJ_FRLQ_02_20", 30, 20, 1000},
+        {"XJ_FRLQ_01_10", 45, 10, 1000}, {"XJ_FXLQ_20_65", 40, 25, 1000}, {"XJ_RYLQ_05", 20, 20, 700},
+        {"XJ_HGSG_20", 30, 75, 1000}, {"XJ_XRZS_01", 0, 105, 1000}, {"XJ_SELQ", 5, 25, 1000},
+        {"XJ_HGYN", 5, 20, 500}, {"XJ_ZNJA", 10, 11, 300}, {"XJ_ZNJB", 3, 18, 300}, {"XJ_HGRU_05_20", 40, 20, 5000},
+        {"XJ_HGRU_01_10", 40, 10, 1000}, {"XJ_KNZS_10_F", 35, 70, 3000}, {"XJ_HFXB", 30, 20, 4.97},
+    };
+    for (const Maturity& m : cases) {
+        const auto rows = tableRows(QString::fromLatin1(m.table), QStringLiteral("WHERE Age=%1").arg(m.entryAge));
+        ASSERT_EQ(rows.size(), 1) << m.table;
+        ASSERT_GT(rows[0].size(), m.years) << m.table;
+        EXPECT_NEAR(rows[0][m.years].toDouble(), m.benefit, 1e-6) << m.table;
+        EXPECT_LT(rows[0][m.years - 1].toDouble(), m.benefit + 1e-6) << m.table;
+    }
+    // KNDQ returns the premiums paid at maturity.
+    const double premium = cell(QStringLiteral("FL_KNDQ"), QStringLiteral("M20"), QStringLiteral("Age"), 30).toDouble();
+    EXPECT_NEAR(cell(QStringLiteral("XJ_KNDQ_20_M"), QStringLiteral("40"), QStringLiteral("Age"), 30).toDouble(), 20 * premium, 0.11);
+    // HGTA pays the sum assured times the payment years.
+    const double sum = cell(QStringLiteral("Px_HGTA_02"), QStringLiteral("M10"), QStringLiteral("Age"), 30).toDouble();
+    EXPECT_NEAR(cell(QStringLiteral("XJ_HGTA_02_10"), QStringLiteral("10"), QStringLiteral("Age"), 30).toDouble(), 10 * sum, 1e-6);
+}
+
+// Paid-up factors of level cover rise with the attained age up to the coverage end.
+TEST(BookActuarial, PaidUpFactorsRiseWithAttainedAge)
+{
+    const struct { const char* key; int end; double maturity; } cases[] = {
+        {"HGSG", 105, 1000}, {"XRZS", 105, 1000}, {"GASMB", 105, 1000}, {"KNZS_M", 105, 3000}, {"KNZS_F", 105, 3000},
+        {"HGXG", 70, 1000}, {"FXLQ_50", 50, 1000}, {"FXLQ_55", 55, 1000}, {"FXLQ_60", 60, 1000}, {"FXLQ_65", 65, 1000},
+        {"SELQ", 30, 1000},
+    };
+    for (const auto& c : cases) {
+        const auto rows = tableRows(QStringLiteral("XJ_AAA"), QStringLiteral("WHERE eName='%1'").arg(QString::fromLatin1(c.key)));
+        ASSERT_EQ(rows.size(), 1) << c.key;
+        const QVariantList& r = rows[0];
+        for (int a = 2; a <= c.end; ++a)
+            EXPECT_GE(r[a].toDouble(), r[a - 1].toDouble()) << c.key << " age " << a;
+        EXPECT_EQ(r[c.end].toInt(), int(c.maturity)) << c.key;
+        for (int a = c.end + 1; a <= 105; ++a)
+            EXPECT_EQ(r[a].toInt(), 0) << c.key << " age " << a;
+    }
+    // Whole-life keys read their last column at 105.
+    EXPECT_EQ(cell(QStringLiteral("XJ_AAA"), QStringLiteral("105"), QStringLiteral("eName"), QStringLiteral("HGSG")).toInt(), 1000);
+}
+
+// --- Reconciliation ---------------------------------------------------------------------
+
+// The stated basis, read from basis.ini by a reader of its own.
+struct StatedBasis {
+    double interest = 0.0;
+    QMap<QString, std::pair<double, double>> loadings;
+    QMap<QString, std::array<std::vector<double>, 2>> q; // table → [male, female]
+};
+
+StatedBasis readStatedBasis()
+{
+    StatedBasis b;
+    QFile file(sourceFile(QStringLiteral("basis.ini")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QString section;
+    for (QString line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'['))
+            section = line.mid(1, line.size() - 2);
+        const QString key = line.section(u'=', 0, 0).trimmed();
+        const QString value = line.section(u'=', 1).trimmed();
+        if (section == u"basis" && key == u"interest")
+            b.interest = value.toDouble();
+        if (section == u"loading" && !key.isEmpty() && !key.startsWith(u'#')) {
+            const QStringList parts = value.split(u' ', Qt::SkipEmptyParts);
+            b.loadings[key] = {parts.value(0).toDouble(), parts.value(1).toDouble()};
+        }
+    }
+    const std::pair<const char*, const char*> tables[] = {
+        {"I", "mortality/cl2010_2013_nonpension1.csv"}, {"II", "mortality/cl2010_2013_nonpension2.csv"},
+        {"pension", "mortality/cl2010_2013_pension.csv"}};
+    for (const auto& [name, path] : tables) {
+        QFile csv(sourceFile(QString::fromLatin1(path)));
+        EXPECT_TRUE(csv.open(QIODevice::ReadOnly));
+        std::array<std::vector<double>, 2> q;
+        for (const QString& line : QString::fromUtf8(csv.readAll()).split(u'\n').mid(1)) {
+            const QStringList cells = line.trimmed().split(u',');
+            if (cells.size() == 3) {
+                q[0].push_back(cells[1].toDouble());
+                q[1].push_back(cells[2].toDouble());
+            }
+        }
+        b.q[QString::fromLatin1(name)] = q;
+    }
+    return b;
+}
+
+// One product's benefits per unit for policy year t (1-based) of a policy entered at x.
+struct Sample {
+    const char* table;
+    const char* column;
+    int x;
+    const char* mortality;
+    const char* loading;
+    int n; // payment years
+    int N; // coverage years
+    std::function<double(int t, int a)> death;
+    std::function<double(int t, int a)> survival;
+};
+
+// Gross premium = EPV(benefits) / EPV(premiums) / (1 − loading), summed forward year by year.
+double independentPremium(const Sample& s, const StatedBasis& b)
+{
+    const int sex = s.column[0] == 'M' ? 0 : 1;
+    const auto& q = b.q[QString::fromLatin1(s.mortality)][size_t(sex)];
+    const double v = 1.0 / (1.0 + b.interest);
+    double alive = 1.0, benefits = 0.0, annuity = 0.0;
+    for (int t = 1; t <= s.N; ++t) {
+        const double qx = q[size_t(s.x + t - 1)];
+        if (t <= s.n)
+            annuity += std::pow(v, t - 1) * alive;
+        benefits += std::pow(v, t) * (alive * qx * s.death(t, s.x + t) + alive * (1 - qx) * s.survival(t, s.x + t));
+        alive *= 1 - qx;
+    }
+    const auto loading = b.loadings[QString::fromLatin1(s.loading)];
+    return benefits / annuity / (1.0 - (s.n == 1 ? loading.second : loading.first));
+}
+
+TEST(BookReconciliation, SamplePremiumsEqualTheValueOfTheirBenefits)
+{
+    const StatedBasis basis = readStatedBasis();
+    ASSERT_GT(basis.interest, 0.0);
+    auto none = [](int, int) { return 0.0; };
+    auto sa = [](int, int) { return 1000.0; };
+    auto at = [](int last, double amount) { return [=](int t, int) { return t == last ? amount : 0.0; }; };
+    const Sample samples[] = {
+        {"FL_HGSG", "M10", 30, "I", "protection", 10, 75, sa, at(75, 1000)},
+        {"FL_HGSG", "F01", 45, "I", "protection", 1, 60, sa, at(60, 1000)},
+        {"FL_XRZS", "F20", 25, "I", "protection", 20, 80, sa, at(80, 1000)},
+        {"FL_KNZS", "M20", 40, "I", "protection", 20, 65, [](int, int) { return 3000.0; }, at(65, 3000)},
+        {"FL_SMLY", "F10", 35, "I", "protection", 10, 35, sa, none},
+        {"FL_XHDQ_01", "F20", 35, "I", "protection", 1, 20, sa, none},
+        {"FL_XHDQ_02", "M30", 40, "I", "protection", 30, 30, sa, none},
+        {"FL_XYDQ_10", "M60", 30, "I", "protection", 10, 30, sa, none},
+        {"FL_HGXG", "F20", 25, "II", "savings", 20, 45, sa, at(45, 1000)},
+        {"FL_FRLQ_02", "M15", 40, "II", "savings", 15, 15, sa, at(15, 1000)},
+        {"FL_FXLQ_10", "F55", 30, "II", "savings", 10, 25, sa, at(25, 1000)},
+        {"FL_RYLQ", "M05", 20, "II", "savings", 5, 20, sa,
+         [](int t, int) { return t == 20 ? 700.0 : (t % 5 == 0 ? 100.0 : 0.0); }},
+        {"FL_HFLQ", "M01", 50, "II", "savings", 1, 20, sa, [](int t, int) { return t % 3 == 0 ? 60.0 : 0.0; }},
+        {"FL_QXLQ", "F20", 30, "II", "savings", 20, 40,
+         [](int t, int) { return 1000.0 * (1 + 0.05 * (std::min(t, 21) - 1)); },
+         [](int t, int) { return t % 3 == 0 ? 50.0 : 0.0; }},
+        {"FL_JSXYA_55", "M10", 40, "pension", "annuity", 10, 65,
+         [](int, int a) { return a < 55 ? 6000.0 : (105 - a) * 100.0; }, [](int, int a) { return a >= 55 ? 100.0 : 0.0; }},
+        {"FL_HGSH_60", "F20", 30, "pension", "annuity", 20, 50, [](int, int) { return 2000.0; },
+         [](int, int a) { return a == 80 ? 2000.0 : (a >= 60 ? 50.0 : 0.0); }},
+    };
+    int checked = 0;
+    for (const Sample& s : samples) {
+        const double stored = cell(QString::fromLatin1(s.table), QString::fromLatin1(s.column), QStringLiteral("Age"), s.x).toDouble();
+        EXPECT_NEAR(stored, independentPremium(s, basis), 0.01) << s.table << " " << s.column << " Age " << s.x;
+        ++checked;
+    }
+    EXPECT_GE(checked, 15);
+}
+
+// A product sold by premium: the stored sum assured per unit makes the premiums pay for it.
+TEST(BookReconciliation, FixedPremiumSumAssuredBalancesItsPremiums)
+{
+    const StatedBasis basis = readStatedBasis();
+    // HGTA, 10-year term, yearly 1000 per unit: death SA × t, maturity SA × 10; sexes mixed.
+    const double v = 1.0 / (1.0 + basis.interest);
+    const int x = 30, term = 10;
+    double alive = 1.0, perSum = 0.0, annuity = 0.0;
+    for (int t = 1; t <= term; ++t) {
+        const double qx = (basis.q[QStringLiteral("II")][0][size_t(x + t - 1)] + basis.q[QStringLiteral("II")][1][size_t(x + t - 1)]) / 2;
+        annuity += std::pow(v, t - 1) * alive;
+        perSum += std::pow(v, t) * (alive * qx * t + (t == term ? alive * (1 - qx) * term : 0.0));
+        alive *= 1 - qx;
+    }
+    const double expected = 1000.0 * (1 - basis.loadings[QStringLiteral("savings")].first) * annuity / perSum;
+    EXPECT_NEAR(cell(QStringLiteral("Px_HGTA_02"), QStringLiteral("M10"), QStringLiteral("Age"), x).toDouble(), expected, 0.5);
+}
+
+} // namespace
