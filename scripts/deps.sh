@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libsqlite3-dev libzip-dev libpugixml-dev
   libgtest-dev libgmock-dev
   fonts-noto-cjk xvfb xauth
-  python3 python3-docx poppler-utils
+  python3 python3-docx poppler-utils libreoffice-writer-nogui libreoffice-impress-nogui
 )
 missing=()
 for p in "${packages[@]}"; do

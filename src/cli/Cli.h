@@ -68,4 +68,7 @@ int cmdRates(Context& context);
 int cmdPreview(Context& context);
 int cmdChart(Context& context);
 
+// Commands of the document output (CliOutput.cpp).
+int cmdProposal(Context& context);
+
 } // namespace ance::cli

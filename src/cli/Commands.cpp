@@ -13,6 +13,7 @@ const QVector<Command>& commands()
         {"check-book", "check-book                   检查产品库能否为每个可选组合定价并演示", true, cmdCheckBook},
         {"preview", "preview --family F --plan P   方案书预览的各表（显示文字，JSON）", true, cmdPreview},
         {"chart", "chart --family F --plan P --table basic|dividend|universal|unitlinked|simple --out F.png [--width W --height H]  利益演示图", true, cmdChart},
+        {"proposal", "proposal --family F --plan P --out FILE.docx [--style 0|1|2] [--color 0|1] [--repeat N]  Word方案书", true, cmdProposal},
     };
     return table;
 }

@@ -1,0 +1,138 @@
+// Commands of the document output: the Word proposal of a stored plan.
+#include "Cli.h"
+
+#include "app/Environment.h"
+#include "clients/Families.h"
+#include "clients/Plans.h"
+#include "core/Dates.h"
+#include "core/Sqlite.h"
+#include "engine/ProductDb.h"
+#include "output/Proposal.h"
+#include "output/ProposalSource.h"
+#include "preview/Preview.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <memory>
+
+namespace ance::cli {
+namespace {
+
+// The id of the row whose ID or Name is `key` (an id wins over a name).
+int recordId(Db& db, const QString& table, const QString& key, int familyId)
+{
+    const QString owner = familyId ? QStringLiteral(" AND FID=?2") : QString();
+    auto params = [&](const QVariant& value) { return familyId ? QVariantList{value, familyId} : QVariantList{value}; };
+    bool numeric = false;
+    const int id = key.toInt(&numeric);
+    if (numeric) {
+        const QVariant found = db.scalar(QStringLiteral("SELECT ID FROM \"%1\" WHERE ID=?1%2").arg(checkedTableName(table), owner), params(id));
+        if (found.isValid())
+            return found.toInt();
+    }
+    return db.scalar(QStringLiteral("SELECT ID FROM \"%1\" WHERE Name=?1%2 ORDER BY ID LIMIT 1").arg(checkedTableName(table), owner),
+                     params(key))
+        .toInt();
+}
+
+std::optional<int> choice(const Context& context, const QString& name, int last)
+{
+    const auto text = context.option(name);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const int value = text->toInt(&ok);
+    if (!ok || value < 0 || value > last)
+        return -1;
+    return value;
+}
+
+} // namespace
+
+int cmdProposal(Context& context)
+{
+    const auto familyKey = context.required(QStringLiteral("--family"));
+    const auto planKey = context.required(QStringLiteral("--plan"));
+    const auto out = context.required(QStringLiteral("--out"));
+    if (!familyKey || !planKey || !out)
+        return 1;
+    ProposalOptions options;
+    options.settings = ReadWordSettings();
+    const auto style = choice(context, QStringLiteral("--style"), 2);
+    const auto color = choice(context, QStringLiteral("--color"), 1);
+    if (style == -1 || color == -1)
+        return fail(QStringLiteral("--style 只能是 0、1 或 2，--color 只能是 0 或 1。"));
+    if (style)
+        options.settings.style = *style;
+    if (color)
+        options.settings.color = *color == 0;
+    options.programFolder = appState().paths.programFolder;
+    options.agentDbPath = appState().databases.agent;
+
+    try {
+        Db client(appState().databases.client);
+        ProductDb product(appState().databases.product);
+        LoadedPlan& plan = loadedPlan();
+        ClientSession session{client, product, plan};
+        const int familyId = recordId(client, QStringLiteral("Family"), *familyKey, 0);
+        if (!familyId || !OpenFamily(session, familyId))
+            return fail(QStringLiteral("没有找到家庭：%1").arg(*familyKey));
+        const int planId = recordId(client, QStringLiteral("Project"), *planKey, familyId);
+        if (!planId || !OpenPlan(session, planId))
+            return fail(QStringLiteral("没有找到方案：%1").arg(*planKey));
+        if (plan.policyCount < 1)
+            return fail(QStringLiteral("方案《%1》中没有保单。").arg(plan.plan.name));
+        const PreviewData preview = BuildPreview(plan, product, configuredCompanyName(), readDisplayOptions());
+        // Chart texts need the platform's fonts, which only a GUI application provides; an
+        // offscreen one lives while the document is made.
+        std::unique_ptr<QGuiApplication> gui;
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char name[] = "ance-cli";
+            static char* argv[] = {name, nullptr};
+            gui = std::make_unique<QGuiApplication>(argc, argv);
+        }
+        const QString path = QFileInfo(*out).absoluteFilePath();
+        // --repeat N times the whole making of the document (charts drawn, pages written,
+        // file saved) and reports the median, as a benchmark.
+        const int repeat = std::max(1, context.option(QStringLiteral("--repeat")).value_or(QStringLiteral("1")).toInt());
+        QVector<double> times;
+        BuildResult result;
+        for (int run = 0; run < repeat; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const ProposalInput input =
+                proposalInputFrom(preview, plan, client, product, options.programFolder, programToday());
+            result = GenerateProposal(client, input, options, path);
+            times << double(timer.nsecsElapsed()) / 1e6;
+            if (!result.ok)
+                break;
+        }
+        gui.reset();
+        if (!result.ok)
+            return fail(result.outcome + (result.error.isEmpty() ? QString() : QStringLiteral("\n") + result.error));
+        std::sort(times.begin(), times.end());
+        QJsonObject report{{"file", QDir::toNativeSeparators(result.path)},
+                           {"outcome", result.outcome},
+                           {"style", options.settings.style},
+                           {"color", options.settings.color ? 0 : 1},
+                           {"policies", plan.policyCount}};
+        if (repeat > 1) {
+            report.insert("runs", repeat);
+            report.insert("medianMs", times[times.size() / 2]);
+        }
+        printJson(report);
+        return 0;
+    } catch (const DbError& error) {
+        return fail(error.message());
+    }
+}
+
+} // namespace ance::cli

@@ -1,0 +1,38 @@
+// An Open Packaging Conventions (zip) package written in one go: parts by name, then a save
+// that goes through a temporary file and a rename.
+//
+// Warning: save() never leaves a file at `path` unless the whole package was written; a
+// failed save removes its temporary file and reports the reason in Chinese.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <utility>
+
+namespace ance::ooxml {
+
+class Package {
+public:
+    // Adds (or replaces) the part `name` ("word/document.xml"); XML parts are compressed,
+    // pictures stored.
+    void addPart(const QString& name, QByteArray bytes);
+    bool hasPart(const QString& name) const;
+    const QByteArray* part(const QString& name) const;
+
+    // Writes the package to `path` through "<path>.tmp-XXXX" and a rename. False with
+    // `error` filled when the folder cannot be written or the disk is full.
+    bool save(const QString& path, QString* error = nullptr) const;
+
+    // The package as zip bytes (tests and benchmarks).
+    QByteArray toBytes() const;
+
+private:
+    QVector<std::pair<QString, QByteArray>> m_parts;
+};
+
+// XML text escaping for attribute values and character data.
+QByteArray xmlEscaped(const QString& text);
+
+} // namespace ance::ooxml

@@ -1,0 +1,665 @@
+#include "Proposal.h"
+
+#include "Docx.h"
+#include "Memos.h"
+#include "app/AppInfo.h"
+#include "app/Environment.h"
+#include "app/Statistics.h"
+#include "core/Rounding.h"
+#include "core/Sqlite.h"
+#include "core/Text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace ance {
+namespace {
+
+using docx::Align;
+using docx::Cursor;
+using docx::TableLook;
+
+const QString kKai = QStringLiteral("楷体_GB2312");
+const QString kHei = QStringLiteral("黑体");
+
+// The maker's lines closing "软件说明：" (installation texts).
+const QStringList kMakerLines = {
+    QStringLiteral("* 感谢您选用") + kProductTitle + QStringLiteral("，祝您展业顺利！"),
+    QStringLiteral("* 软件服务：请与本系统的提供商联系，或访问官方网站。"),
+    QStringLiteral("* 官方网站：https://ance.example.org"),
+};
+
+struct BenefitPage {
+    int pageKey;
+    const char* progress;
+    const char* title;
+    const char* notice;
+    const char* chartElement;
+};
+
+const BenefitPage kBenefitPages[kBenefitKinds] = {
+    {page::basic, "输出保险基本利益演示表...", "保险基本利益演示表", "重要申明：以上保障为“最高”身故保障，具体赔付方式以保险合同为准。",
+     "基本利益图"},
+    {page::dividend, "输出分红保险利益演示表...", "分红保险利益演示表",
+     "重要申明：该演示利益纯粹是描述性的，不可理解为对未来的预期，实际分红收益可能为零。", "分红利益图"},
+    {page::universal, "输出万能保险利益演示表...", "万能保险利益演示表", "重要申明：该演示利益纯粹是描述性的，不可理解为对未来的预期。",
+     "万能利益图"},
+    {page::unitLinked, "输出投资连接保险利益演示表...", "投资连接保险利益演示表",
+     "重要申明：该演示利益纯粹是描述性的，不可理解为对未来的预期，实际投资收益可能出现负值。", "投连利益图"},
+    {page::simple, "输出方案利益简约演示表...", "方案利益简约演示表", "重要申明：该演示利益纯粹是描述性的，不可理解为对未来的预期。",
+     "简约利益图"},
+};
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString salutation(const ProposalInput& input)
+{
+    return input.member1Name + QStringLiteral(" ") + (input.member1Male ? QStringLiteral("先生") : QStringLiteral("女士"));
+}
+
+void setFont(Cursor& cursor, double sizePt, bool bold, bool underline)
+{
+    cursor.font.sizePt = sizePt;
+    cursor.font.bold = bold;
+    cursor.font.underline = underline;
+}
+
+// Types `text` into a table cell with the cursor's font, bold as asked, aligned.
+void fillCell(docx::Document& document, docx::Cell& cell, const docx::Font& font, const QString& text, Align align, bool bold)
+{
+    Cursor cursor(document, cell.content);
+    cursor.font = font;
+    cursor.font.bold = bold;
+    cursor.font.italic = false;
+    cursor.setAlign(align);
+    cursor.currentParagraph().markFont = cursor.font;
+    cursor.type(text);
+}
+
+TableLook lookFor(const ProposalOptions& options)
+{
+    return options.settings.color ? TableLook::List1 : TableLook::Plain;
+}
+
+// A table copied from a grid: title row centred and bold, data rows aligned by `alignOf`.
+template <typename AlignOf>
+docx::Table& gridTable(docx::Document& document, Cursor& cursor, const TextGrid& grid, const QVector<int>& rows,
+                       const std::vector<double>& widths, TableLook look, AlignOf alignOf)
+{
+    docx::Table& table = cursor.table(int(rows.size()), widths, look);
+    table.headerRows = 1;
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const QString text = grid.cell(rows[r], c);
+            if (r == 0)
+                fillCell(document, table.cell(r, c), cursor.font, text, Align::Center, true);
+            else
+                fillCell(document, table.cell(r, c), cursor.font, text, alignOf(rows[r], c, text), cursor.font.bold);
+        }
+    }
+    return table;
+}
+
+QVector<int> allRows(const TextGrid& grid)
+{
+    QVector<int> rows;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        rows.append(r);
+    return rows;
+}
+
+class ProposalWriter {
+public:
+    ProposalWriter(docx::Document& document, Db& clientDb, const ProposalInput& input, const ProposalOptions& options)
+        : m_document(document), m_db(clientDb), m_input(input), m_options(options),
+          m_values(LoadPageOptionValues(clientDb, options.settings.style)), m_cursor(document, document.body())
+    {
+        m_cursor.font.name = kKai;
+    }
+
+    void run()
+    {
+        step(QStringLiteral("制作页眉与页脚..."));
+        headerAndFooter();
+        bool coverMade = false;
+        bool agentMade = false;
+        if (m_values.page(page::cover)) {
+            step(QStringLiteral("生成方案书封面..."));
+            cover();
+            coverMade = true;
+        }
+        if (m_values.page(page::company)) {
+            step(QStringLiteral("制作公司页，输出公司简介..."));
+            companyPage();
+        }
+        if (m_values.page(page::agent)) {
+            step(QStringLiteral("制作代理人页，输出代理人简介..."));
+            agentPage();
+            agentMade = true;
+        }
+        if (m_values.page(page::letter)) {
+            step(QStringLiteral("输出《致客户的信》..."));
+            letter();
+        }
+        if (m_values.page(page::clientData)) {
+            step(QStringLiteral("输出客户资料及方案明细表..."));
+            clientData();
+        }
+        if (m_values.page(page::responsibilities)) {
+            step(QStringLiteral("输出本方案的保险责任表..."));
+            responsibilities();
+        }
+        for (int kind = 0; kind < kBenefitKinds; ++kind) {
+            const BenefitPage& page = kBenefitPages[kind];
+            if (m_values.page(page.pageKey) && m_input.benefits[size_t(kind)].dataRowCount() >= 1) {
+                step(u(page.progress));
+                benefitPage(page, m_input.benefits[size_t(kind)]);
+            }
+        }
+        if (m_values.page(page::charts)) {
+            step(QStringLiteral("输出方案演示图表..."));
+            charts();
+            step(QStringLiteral("制作底页，输出方案书重要申明..."));
+            finalNotes();
+        }
+        if (agentMade && m_values.element(QStringLiteral("照片"))) {
+            step(QStringLiteral("输出用户照片..."));
+            photo();
+        }
+        if (coverMade && m_values.element(QStringLiteral("封面图案"))) {
+            step(QStringLiteral("绘制封面背景图案..."));
+            coverPicture();
+        }
+    }
+
+private:
+    void step(const QString& text)
+    {
+        if (m_options.progress)
+            m_options.progress(text);
+    }
+
+    QString memo(int kind, const QString& element)
+    {
+        const auto chosen = TakeMemo(m_db, kind, m_values.text(element));
+        if (!chosen)
+            throw std::runtime_error(QStringLiteral("数据库中没有%1。").arg(memoKindName(kind)).toStdString());
+        m_memoTitle = chosen->title;
+        return chosen->text;
+    }
+
+    void headerAndFooter()
+    {
+        Cursor header(m_document, m_document.header());
+        header.font.name = kKai;
+        header.font.sizePt = 9;
+        header.font.bold = true;
+        header.setAlign(Align::Right);
+        QString text = m_values.element(QStringLiteral("头衔")) ? m_values.text(QStringLiteral("头衔")) : QString();
+        if (!text.isEmpty())
+            text += QStringLiteral("：");
+        text += m_input.agentName;
+        if (m_values.element(QStringLiteral("联系方式"))) {
+            const QString label = m_values.text(QStringLiteral("联系方式")) + QStringLiteral("：");
+            for (const auto& [fieldLabel, value] : m_input.agentFields)
+                if (fieldLabel == label && !value.isEmpty())  // an empty field adds no empty brackets
+                    text += QStringLiteral("（") + value + QStringLiteral("）");
+        }
+        if (m_values.element(QStringLiteral("生成时间")))
+            text += QStringLiteral("\n制作日期：") + formatDateCn(m_input.today);
+        if (m_values.element(QStringLiteral("编号")))
+            text += QStringLiteral("\n方案书编号：") + QString::number(std::llabs(m_input.planId));
+        header.type(text);
+
+        Cursor footer(m_document, m_document.footer());
+        footer.font.name = kHei;
+        footer.font.sizePt = 9;
+        footer.font.bold = true;
+        footer.setAlign(Align::Center);
+        footer.type(QStringLiteral("重要申明：本计划书所载资料仅供客户理解保险条款所用，各项保险内容均以正式保险合同为准！"));
+    }
+
+    void cover()
+    {
+        m_cursor.font.name = kKai;
+        setFont(m_cursor, 38, true, true);
+        m_cursor.setAlign(Align::Center);
+        m_cursor.paragraphs(4);
+        if (m_values.element(QStringLiteral("标题")))
+            m_cursor.type(m_values.text(QStringLiteral("标题")));
+        m_cursor.paragraphs(4);
+        m_cursor.font.sizePt = 24;
+        m_cursor.type(QStringLiteral("敬呈： ") + salutation(m_input));
+        m_cursor.paragraph();
+        setFont(m_cursor, 12, false, false);
+        m_cursor.setAlign(Align::Left);
+        m_cursor.pageBreak();
+    }
+
+    void pageTitle(const QString& title)
+    {
+        setFont(m_cursor, 16, true, true);
+        m_cursor.type(title);
+        m_cursor.paragraph();
+    }
+
+    void companyPage()
+    {
+        pageTitle(QStringLiteral("公司简介"));
+        setFont(m_cursor, 12, true, false);
+        m_cursor.setAlign(Align::Right);
+        for (const QString& field : m_input.companyFields) {
+            if (field.isEmpty())
+                continue;
+            m_cursor.type(field);
+            m_cursor.paragraph();
+        }
+        m_cursor.setAlign(Align::Justify);
+        m_cursor.font.bold = false;
+        const QString text = memo(kMemoCompany, QStringLiteral("公司简介"));
+        setFont(m_cursor, 14, true, true);
+        m_cursor.type(m_memoTitle);
+        m_cursor.paragraph();
+        setFont(m_cursor, 12, false, false);
+        m_cursor.type(text);
+        m_cursor.pageBreak();
+    }
+
+    void agentFieldLines()
+    {
+        for (const auto& [label, value] : m_input.agentFields) {
+            if (value.isEmpty())
+                continue;
+            m_cursor.type(label + value);
+            m_cursor.paragraph();
+        }
+    }
+
+    void agentPage()
+    {
+        setFont(m_cursor, 16, true, true);
+        m_cursor.bookmark(QStringLiteral("代理人"));
+        m_cursor.type(QStringLiteral("代理人简介"));
+        m_cursor.paragraph();
+        setFont(m_cursor, 12, true, false);
+        agentFieldLines();
+        const QString text = memo(kMemoAgent, QStringLiteral("用户简介"));
+        setFont(m_cursor, 12, false, false);
+        m_cursor.type(text);
+        m_cursor.pageBreak();
+    }
+
+    void signature(const QString& title)
+    {
+        m_cursor.font.bold = true;
+        m_cursor.setAlign(Align::Right);
+        m_cursor.type((title.isEmpty() ? QString() : title + QStringLiteral("：")) + m_input.agentName);
+        m_cursor.paragraph();
+        m_cursor.type(formatDateCn(m_input.today));
+        m_cursor.paragraph();
+        m_cursor.setAlign(Align::Justify);
+    }
+
+    void letter()
+    {
+        pageTitle(QStringLiteral("致客户的信"));
+        setFont(m_cursor, 14, true, false);
+        m_cursor.type(QStringLiteral("尊敬的 ") + salutation(m_input) + QStringLiteral("：您好！"));
+        m_cursor.paragraph();
+        const QString text = memo(kMemoLetter, QStringLiteral("致客户信"));
+        setFont(m_cursor, 12, false, false);
+        m_cursor.type(text);
+        m_cursor.paragraphs(3);
+        // The signature shows the agent's title even when the header leaves it out.
+        signature(m_values.text(QStringLiteral("头衔")));
+        m_cursor.font.bold = false;
+        m_cursor.pageBreak();
+    }
+
+    void notice(const QString& text)
+    {
+        m_cursor.font.name = kHei;
+        setFont(m_cursor, 12, false, false);
+        m_cursor.type(text);
+        m_cursor.font.name = kKai;
+        m_cursor.pageBreak();
+    }
+
+    void clientData()
+    {
+        m_cursor.font.name = kKai;
+        pageTitle(QStringLiteral("客户资料："));
+        setFont(m_cursor, 12, false, false);
+        gridTable(m_document, m_cursor, m_input.memberGrid, allRows(m_input.memberGrid), {40, 80, 40, 160, 40, 80},
+                  lookFor(m_options), [](int, int, const QString&) { return Align::Left; });
+        m_cursor.paragraph();
+        pageTitle(QStringLiteral("方案明细："));
+        setFont(m_cursor, 12, false, false);
+        const TextGrid& plan = m_input.planDetail;
+        const int totalRow = plan.rowCount() - 1;
+        docx::Table& table = gridTable(m_document, m_cursor, plan, allRows(plan), {67.5, 67.5, 90, 157.5, 67.5}, lookFor(m_options),
+                                       [](int, int column, const QString& text) {
+                                           if (column == 4 || (column == 3 && text.contains(QStringLiteral("："))))
+                                               return Align::Right;
+                                           return Align::Left;
+                                       });
+        if (totalRow >= 1) {
+            // The plan total: bold, and red in colour mode as the main window shows it.
+            for (int c = 0; c < table.columnCount(); ++c) {
+                auto& story = table.cell(totalRow, c).content;
+                for (auto& block : story)
+                    if (auto* paragraph = std::get_if<docx::Paragraph>(&block)) {
+                        for (auto& run : paragraph->runs) {
+                            run.font.bold = true;
+                            if (m_options.settings.color)
+                                run.font.colorIndex = docx::kColorRed;
+                        }
+                        paragraph->markFont.bold = true;
+                    }
+            }
+        }
+        m_cursor.paragraph();
+        notice(QStringLiteral("重要申明：总保费只是首年的数据，且并未涉及加费等特殊情况。"));
+    }
+
+    void responsibilities()
+    {
+        pageTitle(QStringLiteral("保险责任"));
+        setFont(m_cursor, 12, false, false);
+        const TextGrid& grid = m_input.responsibility;
+        const int rows = std::max(1, grid.rowCount()) + 1;
+        docx::Table& table = m_cursor.table(rows, {60, 400}, lookFor(m_options));
+        table.headerRows = 1;
+        const QString titleLeft = QStringLiteral("险种名称");
+        const QString titleRight = QStringLiteral("保险责任") + QStringLiteral("/") + QStringLiteral("保险责任简要描述");
+        for (int r : {0, rows - 1}) {
+            fillCell(m_document, table.cell(r, 0), m_cursor.font, titleLeft, Align::Center, true);
+            fillCell(m_document, table.cell(r, 1), m_cursor.font, titleRight, Align::Center, true);
+        }
+        for (int r = 1; r < rows - 1; ++r) {
+            fillCell(m_document, table.cell(r, 0), m_cursor.font, grid.cell(r, 0), Align::Left, true);
+            Cursor cell(m_document, table.cell(r, 1).content);
+            cell.font = m_cursor.font;
+            cell.font.bold = true;
+            cell.type(grid.cell(r, 1));
+            cell.paragraph();
+            cell.font.bold = false;
+            cell.type(grid.cell(r, 2));
+        }
+        m_cursor.paragraph();
+        notice(QStringLiteral("重要申明：以上描述仅供参考，完整、正式保险责任请查阅相关保险合同。"));
+    }
+
+    void benefitPage(const BenefitPage& page, const TextGrid& grid)
+    {
+        m_cursor.font.name = kKai;
+        pageTitle(u(page.title));
+        setFont(m_cursor, 10, false, false);
+        m_cursor.setAlign(Align::Right);
+        const int columns = grid.columnCount();
+        const double d = double(roundHalfEven(450.0 / (columns - 0.5)));
+        std::vector<double> widths(size_t(columns), d);
+        widths[0] = 0.5 * d;
+        gridTable(m_document, m_cursor, grid, benefitRowsShown(grid.dataRowCount()), widths, lookFor(m_options),
+                  [](int, int, const QString&) { return Align::Right; });
+        m_cursor.setAlign(Align::Justify);
+        m_cursor.paragraph();
+        notice(u(page.notice));
+    }
+
+    void charts()
+    {
+        if (!m_options.settings.color)
+            return;
+        m_cursor.paragraph();
+        for (int kind = 0; kind < kBenefitKinds; ++kind) {
+            if (!m_values.element(u(kBenefitPages[kind].chartElement)) || m_input.benefits[size_t(kind)].dataRowCount() < 2)
+                continue;
+            if (m_cursor.inlinePicture(m_input.charts[size_t(kind)], 450))
+                m_cursor.paragraph();
+        }
+    }
+
+    void finalNotes()
+    {
+        m_cursor.font.name = kKai;
+        setFont(m_cursor, 10, true, false);
+        m_cursor.paragraph();
+        m_cursor.font.colorIndex = m_options.settings.color ? docx::kColorRed : docx::kColorAuto;
+        m_cursor.type(QStringLiteral(
+            "重要申明：\n"
+            "* 本方案书所载资料仅供客户理解保险条款所用，各项保险内容均以正式保险合同为准！\n"
+            "* 本方案书所列各项险种的保障责任的“除外责任”请参见对应保险条款的“责任免除”。\n"
+            "* 本方案书所涉及到的红利、累积红利、万能账户及投连帐户的数据都是预期值，仅为理解条款所用，不可当作对将来收益的预期或保证。 \n"));
+        m_cursor.paragraph();
+        m_cursor.font.colorIndex = docx::kColorAuto;
+        QString notes = QStringLiteral("软件说明：\n* 本计划书所有文字、数据、条款、图表都是由 ") + kProductTitle + QStringLiteral(" 自动生成的。");
+        if (!m_input.productVersion.isEmpty())
+            notes += QStringLiteral("\n* 产品数据库版本：") + m_input.productVersion + QStringLiteral("。");
+        for (const QString& line : kMakerLines)
+            notes += QStringLiteral("\n") + line;
+        m_cursor.type(notes);
+    }
+
+    void photo()
+    {
+        if (!m_options.settings.color || m_input.agentPhoto.isNull())
+            return;
+        docx::Paragraph* anchor = m_document.bookmarkParagraph(QStringLiteral("代理人"));
+        if (!anchor)
+            return;
+        docx::FloatingPicture placement;
+        placement.widthPt = 120;
+        placement.heightPt = 160;
+        placement.leftPt = 300;
+        m_document.floatPicture(*anchor, m_input.agentPhoto, placement);
+    }
+
+    void coverPicture()
+    {
+        if (!m_options.settings.color)
+            return;
+        const QString path = coverPicturePath(m_options.programFolder, m_values.text(QStringLiteral("封面图案")));
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return;  // no picture; no message
+        const QImage picture = readDocumentPicture(path);
+        if (picture.isNull())
+            return;
+        docx::FloatingPicture placement;
+        placement.widthPt = 430;
+        placement.heightPt = 600;
+        m_document.floatPicture(m_document.firstParagraph(), picture, placement);
+    }
+
+    docx::Document& m_document;
+    Db& m_db;
+    const ProposalInput& m_input;
+    const ProposalOptions& m_options;
+    PageOptionValues m_values;
+    Cursor m_cursor;
+    QString m_memoTitle;
+};
+
+QString reasonOf(const std::exception& error)
+{
+    if (const auto* db = dynamic_cast<const DbError*>(&error))
+        return db->message();
+    return QString::fromStdString(error.what());
+}
+
+} // namespace
+
+QVector<int> benefitRowsShown(int yearRows)
+{
+    QVector<int> rows{0};
+    for (int year = 1; year <= yearRows; ++year)
+        if (year <= 20 || year % 5 == 0)
+            rows.append(year);
+    return rows;
+}
+
+QString successText(const QString& name)
+{
+    return QStringLiteral("成功生成《") + name + QStringLiteral("》！");
+}
+
+QString failureText(const QString& name)
+{
+    return QStringLiteral("生成《") + name + QStringLiteral("》没有成功，请重新生成。");
+}
+
+void BuildProposalDocument(docx::Document& document, Db& clientDb, const ProposalInput& input, const ProposalOptions& options)
+{
+    document.title = input.planName;
+    ProposalWriter(document, clientDb, input, options).run();
+}
+
+BuildResult GenerateProposal(Db& clientDb, const ProposalInput& input, const ProposalOptions& options, const QString& path)
+{
+    BuildResult result;
+    auto progress = [&](const QString& text) {
+        if (options.progress)
+            options.progress(text);
+    };
+    try {
+        progress(QStringLiteral("准备生成到Word文件..."));
+        // Counted before the document is built: a run that fails later counts too.
+        if (!options.agentDbPath.isEmpty()) {
+            AddProposalCount(options.agentDbPath, input.today);
+            if (options.countChanged)
+                options.countChanged();
+        }
+        progress(QStringLiteral("打开 Word 程序，建立新文档..."));
+        docx::Document document;
+        BuildProposalDocument(document, clientDb, input, options);
+        if (!document.save(path, &result.error)) {
+            result.outcome = failureText(input.planName);
+            return result;
+        }
+    } catch (const std::exception& error) {
+        result.error = reasonOf(error);
+        result.outcome = failureText(input.planName);
+        return result;
+    }
+    result.ok = true;
+    result.path = path;
+    result.outcome = successText(input.planName);
+    return result;
+}
+
+BuildResult GenerateMemoDocument(const QString& modeText, const QString& memoText, const ProposalInput& input,
+                                 const ProposalOptions& options, const QString& path)
+{
+    BuildResult result;
+    if (options.progress)
+        options.progress(QStringLiteral("打开 Word 程序，建立新文档..."));
+    docx::Document document;
+    document.title = modeText;
+    if (options.progress)
+        options.progress(QStringLiteral("输出") + modeText + QStringLiteral("..."));
+    Cursor cursor(document, document.body());
+    cursor.font.name = kKai;
+    setFont(cursor, 16, true, true);
+    cursor.type(modeText);
+    cursor.paragraph();
+    cursor.font.underline = false;
+    const int kind = memoKindForMode(modeText);
+    if (kind == kMemoCompany) {
+        cursor.font.sizePt = 12;
+        cursor.setAlign(Align::Right);
+        for (const QString& field : input.companyFields) {
+            if (field.isEmpty())
+                continue;
+            cursor.type(field);
+            cursor.paragraph();
+        }
+        cursor.setAlign(Align::Justify);
+    } else if (kind == kMemoAgent) {
+        cursor.font.sizePt = 12;
+        cursor.bookmark(QStringLiteral("代理人"));
+        for (const auto& [label, value] : input.agentFields) {
+            if (value.isEmpty())
+                continue;
+            cursor.type(label + value);
+            cursor.paragraph();
+        }
+    } else {
+        cursor.font.sizePt = 14;
+        cursor.type(QStringLiteral("尊敬的 ") + salutation(input) + QStringLiteral("：您好！"));
+        cursor.paragraph();
+    }
+    setFont(cursor, 12, false, false);
+    cursor.setAlign(Align::Justify);
+    cursor.paragraphs(2);
+    cursor.type(memoText);
+    if (kind == kMemoAgent && options.settings.color && !input.agentPhoto.isNull()) {
+        if (docx::Paragraph* anchor = document.bookmarkParagraph(QStringLiteral("代理人"))) {
+            docx::FloatingPicture placement;
+            placement.widthPt = 120;
+            placement.heightPt = 160;
+            placement.leftPt = 300;
+            document.floatPicture(*anchor, input.agentPhoto, placement);
+        }
+    } else if (kind == kMemoLetter) {
+        cursor.paragraphs(3);
+        cursor.font.bold = true;
+        cursor.setAlign(Align::Right);
+        cursor.type(input.agentName);
+        cursor.paragraph();
+        cursor.type(formatDateCn(input.today));
+        cursor.paragraph();
+        cursor.setAlign(Align::Justify);
+    }
+    if (!document.save(path, &result.error)) {
+        result.outcome = failureText(modeText);
+        return result;
+    }
+    result.ok = true;
+    result.path = path;
+    result.outcome = successText(modeText);
+    return result;
+}
+
+QImage readDocumentPicture(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > 30LL * 1024 * 1024)
+        return {};
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > 40'000'000LL)
+        return {};
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+QString documentPath(const QString& folder, const QString& name, const QDateTime& when)
+{
+    QString safe = name.trimmed();
+    static const QString unsafe = QStringLiteral("\\/:*?\"<>|");
+    for (QChar& c : safe)
+        if (unsafe.contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    if (safe.isEmpty() || safe.startsWith(QLatin1Char('.')))
+        safe.prepend(QStringLiteral("方案书"));
+    return QDir(folder).filePath(safe + QStringLiteral("_") + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".docx"));
+}
+
+QString outputFolder()
+{
+    const QString configured = ReadSetting(QStringLiteral("Word Option"), QStringLiteral("Folder"));
+    if (!configured.isEmpty())
+        return configured;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("安策方案书"));
+}
+
+} // namespace ance

@@ -1,0 +1,73 @@
+// The Word proposal and the one-page memo documents, written as .docx files.
+//
+// Warning: the proposal is counted in the statistics before it is built, so a run that later
+// fails is counted too. The memos used get their Count raised as they are typed. The file is
+// written under a temporary name and renamed at the end: a failed run leaves no file at the
+// target path.
+#pragma once
+
+#include "ProposalInput.h"
+#include "WordOptions.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace ance {
+
+class Db;
+
+namespace docx {
+class Document;
+}
+
+// Called with each progress text; the window repaints there.
+using ProgressFn = std::function<void(const QString&)>;
+
+struct BuildResult {
+    bool ok = false;
+    QString outcome;  // "成功生成《…》！" or "生成《…》没有成功，请重新生成。"
+    QString error;    // the reason of a failure, for the agent
+    QString path;     // the finished document
+};
+
+struct ProposalOptions {
+    WordSettings settings;
+    QString programFolder;  // holds "BackGround"
+    QString agentDbPath;    // statistics; empty to skip counting
+    ProgressFn progress;
+    std::function<void()> countChanged;  // refreshes the statistics panel
+};
+
+// The rows of a benefit table that go into the document: 0 (titles), years 1 to 20, then
+// every fifth year.
+QVector<int> benefitRowsShown(int yearRows);
+
+// Builds the proposal in memory (pages chosen by the options' style, memos taken from the
+// client database). Throws DbError on a database failure, std::runtime_error when a memo kind
+// has no memo.
+void BuildProposalDocument(docx::Document& document, Db& clientDb, const ProposalInput& input, const ProposalOptions& options);
+
+// The whole "方案书" run: count, build, save to `path`. Never throws.
+BuildResult GenerateProposal(Db& clientDb, const ProposalInput& input, const ProposalOptions& options, const QString& path);
+
+// The memo document of mode "公司简介", "用户简介" or "致客户信" with the editor's current
+// text. Never throws.
+BuildResult GenerateMemoDocument(const QString& modeText, const QString& memoText, const ProposalInput& input,
+                                 const ProposalOptions& options, const QString& path);
+
+// Outcome texts.
+QString successText(const QString& name);
+QString failureText(const QString& name);
+
+// A picture file read for a document, or a null image when it is missing, not a picture or
+// too large (more than 40 megapixels or 30 MB).
+QImage readDocumentPicture(const QString& path);
+
+// The output file name of a document: `name` (characters unsafe in file names replaced) and
+// the time, in the folder `folder`.
+QString documentPath(const QString& folder, const QString& name, const QDateTime& when);
+// The output folder: setting "Word Option"/"Folder", else ~/Documents/安策方案书/.
+QString outputFolder();
+
+} // namespace ance

@@ -1,0 +1,108 @@
+#include "ProposalSource.h"
+
+#include "Proposal.h"
+#include "app/Profile.h"
+#include "clients/Families.h"
+#include "engine/ProductDb.h"
+#include "preview/ChartPainter.h"
+#include "preview/Preview.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+namespace ance {
+namespace {
+
+TextGrid gridOf(const DisplayTable& table)
+{
+    TextGrid grid;
+    for (int r = 0; r < table.rowCount(); ++r)
+        grid.rows.append(table.row(r));
+    return grid;
+}
+
+TextGrid memberGridOf(const LoadedPlan& plan)
+{
+    TextGrid grid;
+    grid.rows.append({QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("出生日期"),
+                      QStringLiteral("年龄"), QStringLiteral("职业")});
+    for (const MemberGridRow& row : memberGridRows(plan))
+        grid.rows.append({row.number, row.name, row.sex, row.birthday, row.age, row.job});
+    return grid;
+}
+
+TextGrid responsibilityGridOf(const ResponsibilityTable& table)
+{
+    TextGrid grid;
+    grid.rows.append(ResponsibilityTable::titles());
+    for (const ResponsibilityRow& row : table.rows)
+        grid.rows.append({row.product, row.category, row.text});
+    return grid;
+}
+
+void fillPeople(ProposalInput& input, const LoadedPlan& plan, Db& clientDb, const QString& programFolder, const QDate& today)
+{
+    input.today = today;
+    if (plan.personCount >= 1) {
+        input.member1Name = plan.persons[1].name;
+        input.member1Male = plan.persons[1].isMale;
+    }
+    const ProfileFields user = LoadUserProfile(clientDb);
+    input.agentName = user.value(QStringLiteral("Name"));
+    for (const auto& [column, label] : agentProfileLabels())
+        input.agentFields.append({label, user.value(column)});
+    const ProfileFields company = LoadCompanyProfile(clientDb);
+    for (const QString& column : companyColumns())
+        input.companyFields.append(company.value(column));
+    // The photo the main window shows; a missing, broken or huge file means no photo.
+    input.agentPhoto = readDocumentPicture(QDir(programFolder).filePath(QStringLiteral("Photo.DAT")));
+}
+
+} // namespace
+
+const QVector<std::pair<QString, QString>>& agentProfileLabels()
+{
+    static const QVector<std::pair<QString, QString>> labels = {
+        {QStringLiteral("Name"), QStringLiteral("用户姓名：")},    {QStringLiteral("ACode"), QStringLiteral("代理人编号：")},
+        {QStringLiteral("LCode"), QStringLiteral("展业证书号：")}, {QStringLiteral("Title"), QStringLiteral("职位：")},
+        {QStringLiteral("PID"), QStringLiteral("身份证号：")},     {QStringLiteral("Tel"), QStringLiteral("联系电话：")},
+        {QStringLiteral("Fax"), QStringLiteral("传真：")},         {QStringLiteral("Cell"), QStringLiteral("移动电话：")},
+        {QStringLiteral("BP"), QStringLiteral("传呼机：")},        {QStringLiteral("Address"), QStringLiteral("联系地址：")},
+        {QStringLiteral("Zip"), QStringLiteral("邮政编码：")},     {QStringLiteral("eMail"), QStringLiteral("电子邮件：")},
+        {QStringLiteral("WebSite"), QStringLiteral("个人网站：")},
+    };
+    return labels;
+}
+
+ProposalInput proposalInputFrom(const PreviewData& preview, const LoadedPlan& plan, Db& clientDb, ProductDb& product,
+                                const QString& programFolder, const QDate& today)
+{
+    ProposalInput input;
+    fillPeople(input, plan, clientDb, programFolder, today);
+    input.planName = plan.plan.name;
+    input.planId = plan.plan.id;
+    input.memberGrid = memberGridOf(plan);
+    input.planDetail = gridOf(preview.detail.table);
+    input.responsibility = responsibilityGridOf(preview.responsibilities);
+    const DisplayTable* tables[kBenefitKinds] = {&preview.tables.basic, &preview.tables.dividend, &preview.tables.universal,
+                                                &preview.tables.unitLinked, &preview.tables.simple};
+    for (int kind = 0; kind < kBenefitKinds; ++kind) {
+        input.benefits[size_t(kind)] = gridOf(*tables[kind]);
+        // Chart texts need the platform's fonts, which only a GUI application has.
+        if (tables[kind]->yearCount() >= 2 && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            const ChartGeometry geometry = chartGeometry(*tables[kind], ChartKind(kind), preview.options);
+            input.charts[size_t(kind)] = renderBenefitChart(geometry, kDocumentChartSize);
+        }
+    }
+    input.productVersion = product.version();
+    return input;
+}
+
+ProposalInput memoInputFrom(const LoadedPlan& plan, Db& clientDb, const QString& programFolder, const QDate& today)
+{
+    ProposalInput input;
+    fillPeople(input, plan, clientDb, programFolder, today);
+    return input;
+}
+
+} // namespace ance
