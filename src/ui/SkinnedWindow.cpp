@@ -77,7 +77,7 @@ QRect SkinnedWindow::titleButtonRect(TitleButton button) const
 
 SkinnedWindow::TitleButton SkinnedWindow::titleButtonAt(const QPoint& pos) const
 {
-    if (titleButtonRect(TitleButton::Close).contains(pos))
+    if (m_showClose && titleButtonRect(TitleButton::Close).contains(pos))
         return TitleButton::Close;
     if (titleButtonRect(TitleButton::Help).contains(pos))
         return TitleButton::Help;
@@ -137,7 +137,9 @@ void SkinnedWindow::paintEvent(QPaintEvent*)
         p.drawPixmap(titleButtonRect(TitleButton::Minimize), pic(prefix + QStringLiteral("TitleMinimize.bmp")));
     p.drawPixmap(titleButtonRect(TitleButton::Help), pic(prefix + QStringLiteral("TitleHelp.bmp")));
     const QPixmap close = pic(prefix + QStringLiteral("TitleClose.bmp"));
-    if (close.isNull()) {
+    if (!m_showClose) {
+        // no close image
+    } else if (close.isNull()) {
         p.setPen(QPen(Qt::white, 2));
         const QRect r = titleButtonRect(TitleButton::Close).adjusted(4, 4, -4, -4);
         p.drawLine(r.topLeft(), r.bottomRight());

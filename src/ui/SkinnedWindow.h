@@ -29,6 +29,8 @@ public:
     QString caption() const { return m_caption; }
 
     void setMinimizeVisible(bool visible) { m_showMinimize = visible; update(); }
+    // A window without the close image (closed only by its own buttons).
+    void setCloseVisible(bool visible) { m_showClose = visible; update(); }
     // Double-clicking the window icon closes the window (not in the message box).
     void setIconClosesWindow(bool closes) { m_iconCloses = closes; }
 
@@ -58,6 +60,7 @@ private:
     SkinPtr m_skin;
     QString m_caption;
     bool m_showMinimize = false;
+    bool m_showClose = true;
     bool m_iconCloses = true;
     bool m_dragging = false;
     QPoint m_dragOffset;

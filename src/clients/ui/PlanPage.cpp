@@ -5,6 +5,7 @@
 #include "OpenListDialog.h"
 #include "OpenPlanDialog.h"
 #include "app/ui/GuiPrompter.h"
+#include "clients/Presets.h"
 #include "clients/RecordList.h"
 
 #include <QEvent>
@@ -177,14 +178,13 @@ void PlanPage::importPreset()
         return;
     OpenPlanDialog dialog(window());
     dialog.exec();
-    const int id = loadedPlan().plan.id;
-    guarded([&] { OpenPlan(uiSession(), id); });
+    // The import reopens the plan itself; a cancelled dialog changes nothing.
     refresh();
 }
 
 void PlanPage::exportPreset()
 {
-    // PRESET-EXPORT
+    guarded([&] { ance::exportPreset(guiPrompter(), uiSession()); });
 }
 
 void PlanPage::closeProject()
