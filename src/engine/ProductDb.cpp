@@ -278,9 +278,13 @@ std::optional<double> ProductDb::premiumRate(const QString& table, const QString
     if (!hasTable(table) || !isPlainIdentifier(column) || !hasColumn(table, column))
         return std::nullopt;
     const std::optional<RateRow> r = row(table, QStringLiteral("Age"), age);
-    if (!r || !r->hasColumn(column))
+    if (!r)
         return std::nullopt;
-    return r->value(column);
+    // An empty cell is a combination the book does not sell at this age: no rate.
+    for (int i = 0; i < r->columnNames().size(); ++i)
+        if (r->columnNames()[i].compare(column, Qt::CaseInsensitive) == 0)
+            return r->has(i) && !r->raw(i).isNull() ? std::optional<double>(r->at(i)) : std::nullopt;
+    return std::nullopt;
 }
 
 QVector<std::pair<int, double>> ProductDb::premiumRatesFrom(const QString& table, const QString& column, int age)

@@ -132,7 +132,8 @@ public:
                                const QString& orderBy = {});
     // Every row of `table` in stored order.
     QVector<RateRow> allRows(const QString& table);
-    // "Select <column> As Rate From <table> Where Age=<age>"; empty when table, column or row is missing.
+    // "Select <column> As Rate From <table> Where Age=<age>"; empty when the table, the column
+    // or the row is missing or the cell is empty.
     std::optional<double> premiumRate(const QString& table, const QString& column, int age);
     // (Age, rate) of every row with Age >= age, by Age (yearly-renewable riders).
     QVector<std::pair<int, double>> premiumRatesFrom(const QString& table, const QString& column, int age);
