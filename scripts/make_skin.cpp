@@ -67,6 +67,7 @@ QImage titleButton(const QColor& base, char glyph)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, 16);
+    // The active close button is red; every other button takes the title's colour.
     const QColor face = glyph == 'x' ? QColor(196, 86, 74) : base.lighter(125);
     g.setColorAt(0, face.lighter(120));
     g.setColorAt(1, face);
@@ -76,7 +77,7 @@ QImage titleButton(const QColor& base, char glyph)
     p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
     if (glyph == '-') {
         p.drawLine(QPointF(4.5, 11), QPointF(11.5, 11));
-    } else if (glyph == 'x') {
+    } else if (glyph == 'x' || glyph == 'X') {
         p.drawLine(QPointF(5, 5), QPointF(11, 11));
         p.drawLine(QPointF(11, 5), QPointF(5, 11));
     } else {
@@ -98,13 +99,10 @@ QImage solid(int w, int h, const QColor& c)
 
 QImage backgroundPicture(const Scheme& s)
 {
-    // A calm paper texture: a vertical wash with faint diagonal lines.
+    // A calm paper texture with faint diagonal lines; it tiles without seams.
     QImage image(256, 256, QImage::Format_RGB32);
     QPainter p(&image);
-    QLinearGradient g(0, 0, 0, 256);
-    g.setColorAt(0, s.paper.lighter(104));
-    g.setColorAt(1, s.paper);
-    p.fillRect(image.rect(), g);
+    p.fillRect(image.rect(), s.paper);
     QColor line = s.paper.darker(103);
     p.setPen(line);
     for (int k = -256; k < 256; k += 8)

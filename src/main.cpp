@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "app/ui/GuiPrompter.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/Screenshots.h"
 #include "app/ui/SplashWindow.h"
 #include "clients/ui/ClientUi.h"
 
@@ -13,6 +14,13 @@
 using namespace ance;
 
 namespace {
+
+// --screenshots DIR: pictures of the main windows for the documentation, then the end.
+QString screenshotFolder(const QStringList& args)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--screenshots"));
+    return at > 0 && at + 1 < args.size() ? args[at + 1] : QString();
+}
 
 StartupOptions parseOptions(const QStringList& args)
 {
@@ -58,6 +66,11 @@ int main(int argc, char** argv)
         window.show();
         splash.showCloseLink();
         splash.raise();
+        const QString shots = screenshotFolder(app.arguments());
+        if (!shots.isEmpty()) {
+            splash.close();
+            scheduleScreenshots(window, shots);
+        }
         code = app.exec();
     }
     closeUiSession();

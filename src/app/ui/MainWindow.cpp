@@ -11,6 +11,8 @@
 #include "core/Dates.h"
 #include "core/Sqlite.h"
 #include "core/Text.h"
+#include "preview/ui/OptionWindow.h"
+#include "preview/ui/PreviewWindow.h"
 #include "ui/SkinWidgets.h"
 
 #include <QApplication>
@@ -171,7 +173,7 @@ QWidget* MainWindow::buildLinkBar()
                  notAvailable();
          }},
         {QString(), nullptr},
-        {QStringLiteral(" ◎选项设置"), [this] { notAvailable(); LoadSkin(); }},
+        {QStringLiteral(" ◎选项设置"), [this] { openOptions(this); LoadSkin(); }},
         {QStringLiteral(" ●访问官方网站"), [] { QDesktopServices::openUrl(QUrl(kWebSite)); }},
         {QStringLiteral(" ▼在线升级"), [this] {
              const QString program = appState().paths.programFolder;
@@ -424,7 +426,7 @@ void MainWindow::nextStep()
         return;
     }
     appState().modeText = QStringLiteral("方案书");
-    notAvailable(); // the preview window
+    openPreview(this);
 }
 
 void MainWindow::previousStep()

@@ -8,6 +8,7 @@
 #include "ui/SkinWidgets.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -126,6 +127,7 @@ ContractDialog::ContractDialog(QWidget* parent)
     bottom->addWidget(ok);
     layout->addLayout(bottom);
 
+    m_chosen->installEventFilter(this);
     connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { addRider(); });
     connect(m_chosen, &QTableWidget::cellDoubleClicked, this, [this] { removeRider(); });
 
@@ -173,6 +175,13 @@ SkinButton* ContractDialog::button(const QString& name) const
     return nullptr;
 }
 
+bool ContractDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_chosen && event->type() == QEvent::Resize)
+        proportionColumns(m_chosen, {3, 5, 2}, 10);
+    return SkinnedWindow::eventFilter(watched, event);
+}
+
 void ContractDialog::personChosen(bool asInsured)
 {
     LoadedPlan& plan = loadedPlan();
@@ -201,7 +210,6 @@ void ContractDialog::loadData()
         setCell(m_chosen, r, 1, view.chosen[r].option);
         setCell(m_chosen, r, 2, view.chosen[r].premium, Qt::AlignRight | Qt::AlignVCenter);
     }
-    proportionColumns(m_chosen, {3, 5, 2}, 10);
     m_available->clear();
     for (const ProductInfo& info : view.available) {
         auto* item = new QListWidgetItem(info.name, m_available);

@@ -41,6 +41,9 @@ public:
     // Prices the work policy and refreshes the labels and both rider lists.
     void loadData();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void personChosen(bool asInsured);
 
