@@ -71,4 +71,11 @@ int cmdChart(Context& context);
 // Commands of the document output (CliOutput.cpp).
 int cmdProposal(Context& context);
 
+// Commands of families and plans (CliClients.cpp).
+int cmdLoad(Context& context);
+int cmdShow(Context& context);
+int cmdFamilies(Context& context);
+int cmdPlans(Context& context);
+int cmdPreset(Context& context);
+
 } // namespace ance::cli

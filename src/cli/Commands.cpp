@@ -7,6 +7,11 @@ const QVector<Command>& commands()
     static const QVector<Command> table = {
         {"init", "init                         创建并填充数据文件夹", false, cmdInit},
         {"status", "status                       数据库路径、保险公司、统计", true, cmdStatus},
+        {"load", "load FILE.json               由方案文件建立（或替换）家庭与方案，打印方案", true, cmdLoad},
+        {"show", "show --family F --plan P     打开方案并打印保单、附加险与方案表格", true, cmdShow},
+        {"families", "families                     家庭列表", true, cmdFamilies},
+        {"plans", "plans --family F             家庭的方案列表", true, cmdPlans},
+        {"preset", "preset export|import --family F --plan P --name N [--insured M --holder M]  预组合", true, cmdPreset},
         {"products", "products [--age N --sex 男|女]  可投保的主险及其选项和附加险", true, cmdProducts},
         {"rates", "rates TABLE [--age N | --key K]  费率表的行", true, cmdRates},
         {"illustrate", "illustrate --family F --plan P [--model 0|1]  方案利益演示表（JSON）", true, cmdIllustrate},

@@ -349,16 +349,16 @@ QVector<PlanGridRow> planGridRows(LoadedPlan& plan)
         PlanGridRow sub;
         sub.kind = PlanGridRow::Kind::Subtotal;
         sub.policy = i;
-        sub.product = QStringLiteral("小计：");
-        sub.option = money(subtotal);
+        sub.option = QStringLiteral("小计：");
+        sub.premium = money(subtotal);
         sub.premiumYuan = subtotal;
         rows << sub;
         total += subtotal;
     }
     PlanGridRow last;
     last.kind = PlanGridRow::Kind::Total;
-    last.product = QStringLiteral("合计：");
-    last.option = money(total);
+    last.option = QStringLiteral("合计：");
+    last.premium = money(total);
     last.premiumYuan = total;
     rows << last;
     return rows;
@@ -432,26 +432,26 @@ void startWorkPolicy(LoadedPlan& plan, int editPolicy)
     }
 }
 
-bool storeWorkPolicy(Prompter& prompter, ClientSession& session)
+int storeWorkPolicy(Prompter& prompter, ClientSession& session)
 {
     LoadedPlan& plan = session.plan;
     PolicySlot& p = plan.workPolicy;
     if (plan.plan.id == 0) {
         prompter.showMessage(QStringLiteral("请先打开或者新建一个方案。"), kStyleWarning);
-        return false;
+        return 0;
     }
     if (p.insuredId == 0 || p.holderId == 0) {
         prompter.showMessage(kChooseParties, kStyleWarning);
-        return false;
+        return 0;
     }
     if (p.productCode.isEmpty() || p.productCode == kInvalidProduct) {
         prompter.showMessage(QStringLiteral("请选择险种，主险不能为空。"), kStyleWarning);
-        return false;
+        return 0;
     }
     const bool adding = plan.editPolicy < 1 || plan.editPolicy > plan.policyCount;
     if (adding && plan.policyCount >= kMaxPolicies) {
         prompter.showMessage(QStringLiteral("已经有15张保单了，达到了系统的最大值。"), kStyleWarning);
-        return false;
+        return 0;
     }
     p.riderCount = qBound(0, p.riderCount, kMaxRiders);
     WriteScope scope(session.db);
@@ -470,9 +470,10 @@ bool storeWorkPolicy(Prompter& prompter, ClientSession& session)
         r.recordId = int(NewRecordId(session.db, QStringLiteral("Attachment")));
         insertRiderRow(session.db, p.recordId, r);
     }
+    const int recordId = p.recordId;
     scope.commit();
     LoadContract(session);
-    return true;
+    return recordId;
 }
 
 } // namespace ance

@@ -44,7 +44,9 @@ QString planHeading(const LoadedPlan& plan);
 QString optionText(const PolicySlot& policy);
 QString optionText(const RiderSlot& rider);
 
-// One row of the plan grid (被保险人, 投保人, 险种名称, 险种选项, 保费(元)).
+// One row of the plan grid (被保险人, 投保人, 险种名称, 险种选项, 保费(元)). Rider rows fill the
+// last three columns; subtotal and total rows put "小计："/"合计：" under 险种选项 and the sum
+// under 保费(元).
 struct PlanGridRow {
     enum class Kind { Policy, Rider, Subtotal, Total };
     Kind kind = Kind::Policy;
@@ -78,8 +80,8 @@ void startWorkPolicy(LoadedPlan& plan, int editPolicy);
 
 // The policy dialog's 确定: checks insured, holder and main product, stores workPolicy and
 // workRiders as policy `editPolicy` (a new Main row when it is past the last policy) and
-// reloads the plan. False when refused.
-bool storeWorkPolicy(Prompter& prompter, ClientSession& session);
+// reloads the plan. Returns the policy's record id, 0 when refused.
+int storeWorkPolicy(Prompter& prompter, ClientSession& session);
 
 inline const QString kChooseParties = QStringLiteral("请先选择投保人与被保险人。");
 

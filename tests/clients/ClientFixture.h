@@ -85,6 +85,7 @@ inline void fillProductBook(Db& db)
         {2, "住院津贴", "FZYJT", 0, 64, 0, 1, 0, 1, 1, 0},
         {3, "投保人豁免", "HMNA", 18, 60, 0, 0, 1, 1, 1, 0},
         {4, "子女意外", "YWSZ", 0, 64, 0, 1, 1000, 1, 1, 0},
+        {5, "住院医疗", "FZYYL", 0, 64, 0, 1, 1000, 1, 1, 0},  // rates only up to age 20
     };
     for (const QVariantList& row : riders)
         db.exec(QStringLiteral("INSERT INTO Attachment VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11)"), row);
@@ -93,11 +94,12 @@ inline void fillProductBook(Db& db)
         {2, "FZYJT", 0, 64, "一年期", "01", 1, 1, 0},
         {3, "HMNA", 18, 60, "豁免", "01", 1, 1, 0},
         {4, "YWSZ", 0, 64, "一年期", "01", 1, 1, 0},
+        {5, "FZYYL", 0, 64, "一年期", "01", 1, 1, 0},
     };
     for (const QVariantList& row : riderOptions)
         db.exec(QStringLiteral("INSERT INTO AttOption VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)"), row);
     for (const char* main : {"KNDQ", "KNZS", "SBYL"})
-        for (const char* rider : {"FYWSH", "FZYJT", "HMNA", "YWSZ"})
+        for (const char* rider : {"FYWSH", "FZYJT", "HMNA", "YWSZ", "FZYYL"})
             db.exec(QStringLiteral("INSERT INTO MainAtt VALUES (?1, ?2)"), {main, rider});
     db.exec(QStringLiteral("INSERT INTO JobFee VALUES ('FYWSH', 1.4, 2.1, 2.8, 3.5, 4.9, 6.3, 1, 0)"));
 
@@ -117,6 +119,7 @@ inline void fillProductBook(Db& db)
     addTable(db, QStringLiteral("FL_FYWSH"), {"Age", "M01", "F01"}, fywsh);
     addTable(db, QStringLiteral("FL_FZYJT"), {"Age", "M01", "F01"}, fzyjt);
     addTable(db, QStringLiteral("FL_YWSZ"), {"Age", "M01", "F01"}, fzyjt);
+    addTable(db, QStringLiteral("FL_FZYYL"), {"Age", "M01", "F01"}, fzyjt.mid(0, 21));
     addTable(db, QStringLiteral("FL_SBYL_AAA"), {"Age", "M55", "F55"}, sbylAAA);
     addTable(db, QStringLiteral("FL_SBYL_10"), {"Age", "M55", "F55"}, sbyl10);
     addTable(db, QStringLiteral("FL_SJCH"), {"Age", "M20", "F20"}, sjch);

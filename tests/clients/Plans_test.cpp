@@ -133,11 +133,11 @@ TEST_F(PlansTest, GridRowsWithSubtotalsAndTotal)
     EXPECT_TRUE(rows[1].holder.isEmpty());
     EXPECT_EQ(rows[1].option, QStringLiteral("住院津贴一年期保额2元"));
     EXPECT_EQ(rows[1].premium, QStringLiteral("90.0"));
-    EXPECT_EQ(rows[2].product, QStringLiteral("小计："));
-    EXPECT_EQ(rows[2].option, QStringLiteral("170.0"));
-    EXPECT_EQ(rows[4].option, QStringLiteral("236.0"));
-    EXPECT_EQ(rows[5].product, QStringLiteral("合计："));
-    EXPECT_EQ(rows[5].option, QStringLiteral("406.0"));
+    EXPECT_EQ(rows[2].option, QStringLiteral("小计："));
+    EXPECT_EQ(rows[2].premium, QStringLiteral("170.0"));
+    EXPECT_EQ(rows[4].premium, QStringLiteral("236.0"));
+    EXPECT_EQ(rows[5].option, QStringLiteral("合计："));
+    EXPECT_EQ(rows[5].premium, QStringLiteral("406.0"));
 
     // Any row of a policy selects it; the total row selects nothing.
     EXPECT_EQ(policyAtGridRow(rows, 1), 1);
