@@ -236,12 +236,12 @@ private:
             codes[count] = rider.productCode;
         }
         plan.workPolicy.riderCount = count;
-        plan.policies[0].productCode = plan.workPolicy.productCode; // CalcFee may turn it into "None"
+        const QString mainCode = plan.workPolicy.productCode; // CalcFee may turn it into "None"
         CalcFee(plan, m_product);
         const PersonSlot& insured = plan.persons[1];
         if (plan.workPolicy.productCode == kInvalidProduct) {
             const PolicySlot& p = plan.workPolicy;
-            const PremiumCell cell = premiumCellOf(plan.policies[0].productCode, p.optionLink, p.optionalLink,
+            const PremiumCell cell = premiumCellOf(mainCode, p.optionLink, p.optionalLink,
                                                    p.extraOption, insured.isMale);
             if (isEmptyCell(m_product, cell, insured.age))
                 ++report.emptyCells;
