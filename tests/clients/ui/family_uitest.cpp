@@ -276,6 +276,28 @@ private slots:
         QCOMPARE(m_window->familyPage()->heading()->text(), QStringLiteral("北京东城"));
     }
 
+    void startPageOneOpensTheNewestFamilyAndPlan()
+    {
+        ModalDriver driver;
+        driver.type(QStringLiteral("吴家"));
+        m_window->familyPage()->newFamily();
+        driver.then(fillMember({QStringLiteral("吴一"), true, {}, QStringLiteral("30"), 1}));
+        m_window->familyPage()->addMember();
+        m_window->nextStep();
+        driver.type(QStringLiteral("吴家方案"));
+        m_window->planPage()->newPlan();
+        QVERIFY(driver.done());
+
+        SaveSetting(QStringLiteral("Option"), QStringLiteral("启动"), QStringLiteral("1"));
+        loadedPlan().clear();
+        MainWindow restarted;
+        restarted.startUp();
+        QCOMPARE(restarted.step(), 1);
+        QCOMPARE(restarted.currentPage(), MainWindow::PlanStep);
+        QCOMPARE(restarted.familyPage()->heading()->text(), QStringLiteral("吴家"));
+        QCOMPARE(restarted.planPage()->heading()->text(), QStringLiteral("吴家方案"));
+    }
+
 private:
     std::unique_ptr<UiHome> m_home;
     std::unique_ptr<MainWindow> m_window;
