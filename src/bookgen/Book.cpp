@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cmath>
 
@@ -71,6 +72,7 @@ struct PaidUpCase {
 void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables)
 {
     QHash<QString, PaidUpCase> paidUp; // XJ_AAA key → the case that defines it
+    QSet<int> sold;                     // entry ages with at least one priced combination
     const QVector<Sex> sexes = sexesToValue(p);
     QVector<const OptionSpec*> secondaries;
     for (const OptionSpec& s : p.secondaries)
@@ -89,6 +91,7 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
                 if (!pricer.admits(c))
                     continue;
                 const int priority = c.payYears > 1 ? 1 : 0;
+                sold.insert(x);
                 for (Sex sex : sexes) {
                     c.sex = sex;
                     const Valuation v = pricer.value(c, p.pxDecimals);
@@ -118,6 +121,10 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
             }
         }
     }
+    // A product listed for an age must be sellable at that age, or the plan loader finds no option.
+    for (int x = p.minAge; x <= p.maxAge; ++x)
+        if (!sold.contains(x))
+            throw BookError(QStringLiteral("%1 的投保年龄包括 %2 岁，但该年龄没有可售的选项组合").arg(p.code).arg(x), p.file, p.line);
     for (auto it = paidUp.cbegin(); it != paidUp.cend(); ++it) {
         const std::vector<double> factors = pricer.paidUpFactors(p, *it->main, it->secondary, it->sex, it->endAge);
         tables.setAttainedRow(QStringLiteral("XJ_AAA"), it.key(), factors);

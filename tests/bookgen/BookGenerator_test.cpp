@@ -122,6 +122,19 @@ TEST_F(BrokenSource, DamagedMortalityTableNamesItsLine)
     EXPECT_EQ(read(out), QStringLiteral("previous book"));
 }
 
+// An age listed for a product but reached by none of its options is reported at the product.
+TEST_F(BrokenSource, AProductMustBeSellableAtEveryListedAge)
+{
+    const int section = replaceLine(QStringLiteral("catalogue.txt"), QStringLiteral("[main GASMA]"), QStringLiteral("[main GASMA]"));
+    replaceLine(QStringLiteral("catalogue.txt"), QStringLiteral("option = 10年缴 | 10 | 10 | 7000 | 18-55"),
+                QStringLiteral("option = 10年缴 | 10 | 10 | 7000 | 18-50"));
+    const GenRun run = build();
+    EXPECT_NE(run.code, 0);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("catalogue.txt:%1:").arg(section))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("51 岁"))) << run.err.toStdString();
+    EXPECT_EQ(read(out), QStringLiteral("previous book"));
+}
+
 TEST_F(BrokenSource, IntactSourcesBuildTheSameBookTwice)
 {
     ASSERT_EQ(build().code, 0);
