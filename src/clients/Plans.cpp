@@ -23,14 +23,49 @@ bool planNameExists(Db& db, int familyId, const QString& name)
 
 QString money(double yuan) { return QString::number(yuan, 'f', 1); }
 
-// Step 1 of LoadContract: the stored policies (at most 15) and their riders (at most 15 each).
-void readPolicies(Db& db, LoadedPlan& plan)
+// The plan's rows as stored, or as they would be written, for a skip of a write-back that
+// would change nothing.
+struct StoredRows {
+    QVector<QVariantList> rows;
+    bool beyondLimits = false;  // rows past the 15th policy or rider exist
+};
+
+QVariantList policyRow(const PolicySlot& p)
 {
+    return {qlonglong(p.recordId), qlonglong(p.holderId), qlonglong(p.insuredId), p.productCode, p.optionTitle,
+            p.optionalTitle, double(p.baseValue), double(p.premium), p.extraOption};
+}
+
+QVariantList riderRow(const RiderSlot& r)
+{
+    return {qlonglong(r.recordId), r.productCode, r.optionTitle, r.optionalTitle, double(r.baseValue), double(r.premium),
+            r.extraOption};
+}
+
+StoredRows rowsOf(const LoadedPlan& plan)
+{
+    StoredRows stored;
+    for (int i = 1; i <= plan.policyCount; ++i) {
+        stored.rows << policyRow(plan.policies[i]);
+        for (int k = 1; k <= plan.policies[i].riderCount; ++k)
+            stored.rows << riderRow(plan.riders[i][k]);
+    }
+    return stored;
+}
+
+// Step 1 of LoadContract: the stored policies (at most 15) and their riders (at most 15 each).
+StoredRows readPolicies(Db& db, LoadedPlan& plan)
+{
+    StoredRows stored;
     plan.policyCount = 0;
-    Statement& s = db.query(QStringLiteral("SELECT ID, TBR, BBXR, eName, \"Option\", \"Optional\", BF, Temp FROM Main "
-                                           "WHERE PID=?1 ORDER BY rowid LIMIT 15"),
+    Statement& s = db.query(QStringLiteral("SELECT ID, TBR, BBXR, eName, \"Option\", \"Optional\", BF, Temp, Fee FROM Main "
+                                           "WHERE PID=?1 ORDER BY rowid"),
                             {plan.plan.id});
     while (s.next()) {
+        if (plan.policyCount == kMaxPolicies) {
+            stored.beyondLimits = true;
+            break;
+        }
         PolicySlot& p = plan.policies[++plan.policyCount];
         p = PolicySlot();
         p.recordId = int(s.value(0).toLongLong());
@@ -41,14 +76,19 @@ void readPolicies(Db& db, LoadedPlan& plan)
         p.optionalTitle = s.value(5).toString();
         p.baseValue = float(s.value(6).toDouble());
         p.extraOption = s.value(7).toString();
+        p.premium = float(s.value(8).toDouble());
     }
     s.reset();
     for (int i = 1; i <= plan.policyCount; ++i) {
         PolicySlot& p = plan.policies[i];
-        Statement& r = db.query(QStringLiteral("SELECT ID, eName, \"Option\", \"Optional\", BF, Temp FROM Attachment "
-                                               "WHERE MID=?1 ORDER BY rowid LIMIT 15"),
+        Statement& r = db.query(QStringLiteral("SELECT ID, eName, \"Option\", \"Optional\", BF, Temp, Fee FROM Attachment "
+                                               "WHERE MID=?1 ORDER BY rowid"),
                                 {p.recordId});
         while (r.next()) {
+            if (p.riderCount == kMaxRiders) {
+                stored.beyondLimits = true;
+                break;
+            }
             RiderSlot& rider = plan.riders[i][++p.riderCount];
             rider = RiderSlot();
             rider.recordId = int(r.value(0).toLongLong());
@@ -57,15 +97,18 @@ void readPolicies(Db& db, LoadedPlan& plan)
             rider.optionalTitle = r.value(3).toString();
             rider.baseValue = float(r.value(4).toDouble());
             rider.extraOption = r.value(5).toString();
+            rider.premium = float(r.value(6).toDouble());
         }
         r.reset();
     }
+    stored.rows = rowsOf(plan).rows;
+    return stored;
 }
 
 bool isSpouseOrChildRiderChecked(const QString& code) { return code == u"YWSP" || code == u"YWSZ"; }
 
 // Steps 2 and 3: catalogue look-ups and terms; invalid items get "None".
-void validatePolicy(ProductDb& product, LoadedPlan& plan, int i)
+void validatePolicy(ProductDb& product, LoadedPlan& plan, int i, RiderCatalogueCache& cache)
 {
     PolicySlot& p = plan.policies[i];
     const PersonSlot* insured = plan.personById(p.insuredId);
@@ -74,29 +117,29 @@ void validatePolicy(ProductDb& product, LoadedPlan& plan, int i)
         plan.insured = *insured;
     if (holder)
         plan.holder = *holder;
-    const std::optional<ProductInfo> info = product.mainProduct(p.productCode);
-    if (!insured || !holder || !info) {
+    const std::optional<ProductInfo> mainInfo = product.mainProduct(p.productCode);
+    if (!insured || !holder || !mainInfo) {
         p.productCode = kInvalidProduct;
         return;
     }
-    p.productName = info->name;
-    p.optBaoE = info->optBaoE;
-    p.singleBaoE = info->singleBaoE;
+    p.productName = mainInfo->name;
+    p.optBaoE = mainInfo->optBaoE;
+    p.singleBaoE = mainInfo->singleBaoE;
     if (!deriveMainTerms(product, p, *insured) || p.insureYears < p.payYears) {
         p.productCode = kInvalidProduct;
         return;
     }
     for (int k = 1; k <= p.riderCount; ++k) {
         RiderSlot& r = plan.riders[i][k];
-        const std::optional<ProductInfo> riderInfo = product.rider(r.productCode);
-        if (!riderInfo) {
+        const std::optional<ProductInfo> info = riderInfo(product, r.productCode, &cache);
+        if (!info) {
             r.productCode = kInvalidProduct;
             continue;
         }
-        r.productName = riderInfo->name;
-        r.optBaoE = riderInfo->optBaoE;
-        r.singleBaoE = riderInfo->singleBaoE;
-        if (!deriveRiderTerms(product, r, insured->age)) {
+        r.productName = info->name;
+        r.optBaoE = info->optBaoE;
+        r.singleBaoE = info->singleBaoE;
+        if (!deriveRiderTerms(product, r, insured->age, &cache)) {
             r.productCode = kInvalidProduct;
             continue;
         }
@@ -191,8 +234,12 @@ void insertRiderRow(Db& db, int policyId, const RiderSlot& r)
 
 // Step 9: the plan's stored rows become exactly the loaded plan, in one transaction. Rows
 // the loader did not read (past the 15th) go too, so the database matches what is shown.
-void writeBack(Db& db, const LoadedPlan& plan)
+// When the stored rows already are the loaded plan, nothing is written.
+void writeBack(Db& db, const LoadedPlan& plan, const StoredRows& before)
 {
+    const StoredRows after = rowsOf(plan);
+    if (!before.beyondLimits && before.rows == after.rows)
+        return;
     WriteScope scope(db);
     db.exec(QStringLiteral("DELETE FROM Attachment WHERE MID IN (SELECT ID FROM Main WHERE PID=?1)"), {plan.plan.id});
     db.exec(QStringLiteral("DELETE FROM Main WHERE PID=?1"), {plan.plan.id});
@@ -271,15 +318,16 @@ void CloseProject(LoadedPlan& plan)
 void LoadContract(ClientSession& session)
 {
     LoadedPlan& plan = session.plan;
-    readPolicies(session.db, plan);
+    const StoredRows stored = readPolicies(session.db, plan);
+    RiderCatalogueCache cache;
     for (int i = 1; i <= plan.policyCount; ++i)
-        validatePolicy(session.product, plan, i);
+        validatePolicy(session.product, plan, i, cache);
     dropInvalid(plan);
     sortPolicies(plan);
     moveWaiversLast(plan);
     pricePolicies(session.product, plan);
     dropInvalid(plan);
-    writeBack(session.db, plan);
+    writeBack(session.db, plan, stored);
     planGridRows(plan);
 }
 

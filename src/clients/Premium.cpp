@@ -30,6 +30,16 @@ struct Item {
 struct Parties {
     const PersonSlot& insured;
     const PersonSlot& holder;
+    ProductDb& product;
+    QHash<QString, std::optional<JobFeeRow>> jobFees;  // read once per code and pricing
+
+    std::optional<JobFeeRow> jobFee(const QString& code)
+    {
+        auto it = jobFees.constFind(code);
+        if (it == jobFees.constEnd())
+            it = jobFees.insert(code, product.jobFee(code));
+        return *it;
+    }
 };
 
 QString sexLetter(const PersonSlot& person) { return person.isMale ? QStringLiteral("M") : QStringLiteral("F"); }
@@ -63,7 +73,7 @@ QString generalTable(const Item& item, bool withSecondary = true)
     return table;
 }
 
-std::optional<double> generalRate(ProductDb& product, const Item& item, const Parties& who, const QString& table)
+std::optional<double> generalRate(ProductDb& product, const Item& item, Parties& who, const QString& table)
 {
     return lookup(product, table, QStringLiteral("Age"), who.insured.age, sexLetter(who.insured) + item.optionLink);
 }
@@ -76,13 +86,13 @@ std::optional<double> jobFactor(const JobFeeRow& row, int jobClass)
     return row.factors[jobClass];
 }
 
-std::optional<double> generalPremium(ProductDb& product, const Item& item, const Parties& who)
+std::optional<double> generalPremium(ProductDb& product, const Item& item, Parties& who)
 {
     const std::optional<double> rate = generalRate(product, item, who, generalTable(item));
     if (!rate)
         return std::nullopt;
     double premium = *rate * item.baseValue;
-    if (const std::optional<JobFeeRow> job = product.jobFee(item.code)) {
+    if (const std::optional<JobFeeRow> job = who.jobFee(item.code)) {
         const std::optional<double> factor = jobFactor(*job, job->byInsured ? who.insured.jobClass : who.holder.jobClass);
         if (!factor)
             return std::nullopt;
@@ -91,7 +101,7 @@ std::optional<double> generalPremium(ProductDb& product, const Item& item, const
     return premium;
 }
 
-std::optional<double> premiumSJTX(ProductDb& product, Item& item, const Parties& who)
+std::optional<double> premiumSJTX(ProductDb& product, Item& item, Parties& who)
 {
     const PersonSlot& a = who.insured;
     const PersonSlot& b = who.holder;
@@ -142,7 +152,7 @@ double waiverBase(const LoadedPlan& plan, int waiverIndex)
     return total;
 }
 
-std::optional<double> premiumWaiver(ProductDb& product, const Item& item, const Parties& who, const LoadedPlan& plan,
+std::optional<double> premiumWaiver(ProductDb& product, const Item& item, Parties& who, const LoadedPlan& plan,
                                     int riderIndex)
 {
     const QString table = QStringLiteral("Px_") + item.code + u'_' + sexLetter(who.holder);
@@ -160,11 +170,11 @@ std::optional<double> premiumWaiver(ProductDb& product, const Item& item, const 
     return std::nullopt;
 }
 
-std::optional<double> premiumFHMN(ProductDb& product, const Parties& who, const LoadedPlan& plan)
+std::optional<double> premiumFHMN(ProductDb& product, Parties& who, const LoadedPlan& plan)
 {
     const std::optional<double> rate =
         lookup(product, QStringLiteral("FL_FHMN"), QStringLiteral("Age"), who.insured.age, QStringLiteral("Rate"));
-    const std::optional<JobFeeRow> job = product.jobFee(QStringLiteral("FHMN"));
+    const std::optional<JobFeeRow> job = who.jobFee(QStringLiteral("FHMN"));
     if (!rate || !job)
         return std::nullopt;
     const std::optional<double> factor = jobFactor(*job, who.holder.jobClass);
@@ -173,7 +183,7 @@ std::optional<double> premiumFHMN(ProductDb& product, const Parties& who, const 
     return *rate * (double(plan.workPolicy.premium) / 100.0) * *factor;
 }
 
-std::optional<double> premiumAccidentMedical(ProductDb& product, const Item& item, const Parties& who)
+std::optional<double> premiumAccidentMedical(ProductDb& product, const Item& item, Parties& who)
 {
     QString key = item.code;
     if (item.code == u"FYWY")
@@ -186,7 +196,7 @@ std::optional<double> premiumAccidentMedical(ProductDb& product, const Item& ite
     return *rate * item.baseValue + *more;
 }
 
-std::optional<double> premiumCNGA(ProductDb& product, const Item& item, const Parties& who)
+std::optional<double> premiumCNGA(ProductDb& product, const Item& item, Parties& who)
 {
     const QString table = QStringLiteral("FL_CNGA") + (item.extraOption == u"A款" ? u'A' : u'B');
     QString column = sexLetter(who.insured) + item.optionLink;
@@ -198,7 +208,7 @@ std::optional<double> premiumCNGA(ProductDb& product, const Item& item, const Pa
     return *rate * item.baseValue;
 }
 
-std::optional<double> premiumAJDQ(ProductDb& product, const Item& item, const Parties& who)
+std::optional<double> premiumAJDQ(ProductDb& product, const Item& item, Parties& who)
 {
     const int loanYears = roundToInt(val(item.extraOption));
     if (loanYears < 3 || loanYears > 20)
@@ -211,7 +221,7 @@ std::optional<double> premiumAJDQ(ProductDb& product, const Item& item, const Pa
 }
 
 // The premium of one item by the first matching rule; nullopt when any step fails.
-std::optional<double> itemPremium(ProductDb& product, Item& item, const Parties& who, const LoadedPlan& plan,
+std::optional<double> itemPremium(ProductDb& product, Item& item, Parties& who, const LoadedPlan& plan,
                                   int riderIndex)
 {
     const QString& code = item.code;
@@ -307,7 +317,7 @@ Item itemOf(const Slot& slot, bool isMain)
 
 // Prices one slot in place; marks it "None" when pricing fails.
 template <typename Slot>
-void priceSlot(ProductDb& product, Slot& slot, bool isMain, const Parties& who, const LoadedPlan& plan, int riderIndex)
+void priceSlot(ProductDb& product, Slot& slot, bool isMain, Parties& who, const LoadedPlan& plan, int riderIndex)
 {
     if (slot.productCode == kInvalidProduct || slot.productCode.isEmpty())
         return;
@@ -339,7 +349,7 @@ void CalcFee(LoadedPlan& plan, ProductDb& product)
             policy.productCode = kInvalidProduct;
         return;
     }
-    const Parties who{*insured, *holder};
+    Parties who{*insured, *holder, product, {}};
     priceSlot(product, policy, true, who, plan, 0);
     for (int i = 1; i <= policy.riderCount && i <= kMaxRiders; ++i)
         priceSlot(product, plan.workRiders[i], false, who, plan, i);

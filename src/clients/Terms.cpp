@@ -2,7 +2,6 @@
 
 #include "core/Rounding.h"
 #include "core/Text.h"
-#include "engine/ProductDb.h"
 
 #include <algorithm>
 #include <optional>
@@ -91,11 +90,27 @@ bool deriveMainTerms(ProductDb& product, PolicySlot& policy, const PersonSlot& i
     return true;
 }
 
-bool deriveRiderTerms(ProductDb& product, RiderSlot& rider, int insuredAge)
+std::optional<ProductInfo> riderInfo(ProductDb& product, const QString& code, RiderCatalogueCache* cache)
+{
+    if (!cache)
+        return product.rider(code);
+    auto it = cache->riders.constFind(code);
+    if (it == cache->riders.constEnd())
+        it = cache->riders.insert(code, product.rider(code));
+    return *it;
+}
+
+bool deriveRiderTerms(ProductDb& product, RiderSlot& rider, int insuredAge, RiderCatalogueCache* cache)
 {
     DerivedTerms terms;
     const auto find = [&](const QString& title, bool optional) {
-        return product.findRiderOption(rider.productCode, title, optional);
+        if (!cache)
+            return product.findRiderOption(rider.productCode, title, optional);
+        const QString key = rider.productCode + u'\x1f' + title + (optional ? u'1' : u'0');
+        auto it = cache->options.constFind(key);
+        if (it == cache->options.constEnd())
+            it = cache->options.insert(key, product.findRiderOption(rider.productCode, title, optional));
+        return *it;
     };
     if (!deriveFromOptions(rider.optionTitle, rider.optionalTitle, insuredAge, find, terms))
         return false;

@@ -6,12 +6,14 @@
 #pragma once
 
 #include "clients/Records.h"
+#include "engine/ProductDb.h"
 
+#include <QHash>
 #include <QString>
 
-namespace ance {
+#include <optional>
 
-class ProductDb;
+namespace ance {
 
 // A catalogue term code in years for an insured of `age`: 100 and 105 run to that age, codes
 // below 106 are years, larger codes are an age times 100 (7000 = to age 70).
@@ -22,8 +24,17 @@ int TermFromCode(int code, int age);
 // catalogue for this product at this age (the policy is then not valid).
 bool deriveMainTerms(ProductDb& product, PolicySlot& policy, const PersonSlot& insured);
 
+// Rider catalogue rows read once per plan load (riders repeat across policies).
+struct RiderCatalogueCache {
+    QHash<QString, std::optional<ProductInfo>> riders;
+    QHash<QString, std::optional<ProductOption>> options;  // code, title and role as key
+};
+
+// The rider's catalogue row, through the cache when one is given.
+std::optional<ProductInfo> riderInfo(ProductDb& product, const QString& code, RiderCatalogueCache* cache = nullptr);
+
 // The same for a rider, from AttOption (riders have no product rules).
-bool deriveRiderTerms(ProductDb& product, RiderSlot& rider, int insuredAge);
+bool deriveRiderTerms(ProductDb& product, RiderSlot& rider, int insuredAge, RiderCatalogueCache* cache = nullptr);
 
 // The product rules that overwrite terms derived from the options (main policies only).
 void applyProductTermRules(PolicySlot& policy, const PersonSlot& insured);

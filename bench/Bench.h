@@ -1,0 +1,11 @@
+// Benchmarks of ance-bench: each prints one "name: value" line per figure.
+#pragma once
+
+namespace ance::bench {
+
+// Loading, validating, pricing and writing back a plan of 15 policies with 15 riders each.
+void benchClients();
+// The illustration engine.
+void benchEngine();
+
+} // namespace ance::bench

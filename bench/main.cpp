@@ -1,0 +1,12 @@
+// ance-bench: speed figures of the core, one "name: value" line each.
+#include "Bench.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ance::bench::benchClients();
+    ance::bench::benchEngine();
+    return 0;
+}
