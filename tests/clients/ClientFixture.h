@@ -128,7 +128,7 @@ inline void fillProductBook(Db& db)
              {{0, 0, 0, 1, 2}, {1, 0, 0, 1, 2}, {2, 1, 2, 3, 4}, {3, 1, 2, 3, 4}});
     // Waiver: Rate per thousand by payment term and holder's age.
     addTable(db, QStringLiteral("Px_HMNA_M"), {"PayTime", "Age", "Rate"}, {{20, 30, 12.5}, {20, 40, 20}, {10, 30, 8}});
-    addTable(db, QStringLiteral("Px_HMNA_F"), {"PayTime", "Age", "Rate"}, {{20, 30, 10}});
+    addTable(db, QStringLiteral("Px_HMNA_F"), {"PayTime", "Age", "Rate"}, {{20, 30, 10}, {20, 28, 10}});
     addTable(db, QStringLiteral("Px_AJDQ_01"), {"Age", "3", "15", "20"}, {{30, 0.5, 2.5, 3.0}, {40, 0.8, null(), 4.0}});
     addTable(db, QStringLiteral("Px_HGTA_01"), {"Age", "M10"}, {{30, 12000}});
     addTable(db, QStringLiteral("Px_HFXB"), {"Age", "BaoE"}, {{30, 2.35}});

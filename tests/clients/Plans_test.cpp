@@ -230,6 +230,19 @@ TEST_F(PlansTest, AFailedWriteBackLeavesThePreviousPlan)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 1);
 }
 
+TEST_F(PlansTest, AnUnchangedPlanIsNotWrittenAgain)
+{
+    const int policy = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 1);
+    storeRider(policy, QStringLiteral("FZYJT"), QStringLiteral("一年期"), 1);
+    reload();
+    client->execScript(QStringLiteral("CREATE TRIGGER frozen BEFORE DELETE ON Main BEGIN SELECT RAISE(ABORT, 'frozen'); END;"));
+    EXPECT_NO_THROW(reload());
+    EXPECT_EQ(plan.policyCount, 1);
+    // A changed premium placeholder is written again.
+    client->exec(QStringLiteral("UPDATE Main SET Fee=-1"));
+    EXPECT_THROW(reload(), DbError);
+}
+
 TEST_F(PlansTest, DeleteProjectCascadesAndPlansOfOtherFamiliesStayClosed)
 {
     const int planId = plan.plan.id;

@@ -100,6 +100,16 @@ TEST_F(PremiumTest, WaiverAddedLastUsesRoundedPremiums)
     EXPECT_EQ(plan.workRiders[3].productCode, QStringLiteral("HMNA"));
 }
 
+TEST_F(PremiumTest, WaiverRoundsHalvesToEven)
+{
+    const int woman = person(QStringLiteral("李娜"), false, 28);
+    work(woman, woman, QStringLiteral("KNDQ"), QStringLiteral("20年缴"), {}, 0.5f);  // 0.5 x 73 = 36.5
+    rider(QStringLiteral("HMNA"), 1);
+    CalcFee(plan, *product);
+    EXPECT_FLOAT_EQ(plan.workPolicy.premium, 36.5f);
+    EXPECT_NEAR(plan.workRiders[1].premium, 36 * 10 / 1000.0, 1e-6);  // 36.5 rounds to 36
+}
+
 TEST_F(PremiumTest, WaiverWithoutRateRowIsInvalid)
 {
     const int man = person(QStringLiteral("张伟"), true, 35);
