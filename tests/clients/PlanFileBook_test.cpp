@@ -123,13 +123,42 @@ TEST_F(PlanFileBookTest, BadFileStoresNothing)
 TEST_F(PlanFileBookTest, PresetCommandsRoundTrip)
 {
     ASSERT_EQ(cli({QStringLiteral("load"), writeFile(kPlanFile)}), 0);
+    const QStringList plan = {QStringLiteral("--family"), QStringLiteral("幸福家庭"), QStringLiteral("--plan"),
+                              QStringLiteral("家庭保障方案")};
     QString err;
     // Mixed insureds cannot be exported.
-    EXPECT_NE(cli({QStringLiteral("preset"), QStringLiteral("export"), QStringLiteral("--family"), QStringLiteral("幸福家庭"),
-                   QStringLiteral("--plan"), QStringLiteral("家庭保障方案"), QStringLiteral("--name"), QStringLiteral("组合")},
+    EXPECT_NE(cli(QStringList{QStringLiteral("preset"), QStringLiteral("export")} + plan +
+                      QStringList{QStringLiteral("--name"), QStringLiteral("组合")},
                   nullptr, &err),
               0);
     EXPECT_TRUE(err.contains(QStringLiteral("才能导出为预组合")));
+
+    // A plan of 张伟's own policies exports; imported for 李娜 it is priced for her.
+    QByteArray single(kPlanFile);
+    single.replace("\"plan\": \"家庭保障方案\"", "\"plan\": \"个人方案\"");
+    const int cut = single.indexOf(",\n              {\"insured\": \"李娜\"");
+    single = single.left(cut) + "]}";
+    ASSERT_EQ(cli({QStringLiteral("load"), writeFile(single)}, nullptr, &err), 0) << err.toStdString();
+    ASSERT_EQ(cli({QStringLiteral("preset"), QStringLiteral("export"), QStringLiteral("--family"), QStringLiteral("幸福家庭"),
+                   QStringLiteral("--plan"), QStringLiteral("个人方案"), QStringLiteral("--name"), QStringLiteral("寿险组合")},
+                  nullptr, &err),
+              0)
+        << err.toStdString();
+    QString out;
+    ASSERT_EQ(cli(QStringList{QStringLiteral("preset"), QStringLiteral("import")} + plan +
+                      QStringList{QStringLiteral("--name"), QStringLiteral("寿险组合"), QStringLiteral("--insured"),
+                                  QStringLiteral("李娜"), QStringLiteral("--holder"), QStringLiteral("张伟")},
+                  &out, &err),
+              0)
+        << err.toStdString();
+    const QJsonObject imported = QJsonDocument::fromJson(out.toUtf8()).object();
+    EXPECT_EQ(imported["added"].toInt(), 1);
+    EXPECT_EQ(imported["policyCount"].toInt(), 5);
+    Db client(home + QStringLiteral("/Private.dll"));
+    const double fee = client.scalar(QStringLiteral("SELECT m.Fee FROM Main m JOIN Person p ON m.BBXR=p.ID JOIN Project j ON m.PID=j.ID "
+                                                    "WHERE m.eName='KNZS' AND p.Name='李娜' AND j.Name='家庭保障方案'"))
+                           .toDouble();
+    EXPECT_NEAR(fee, 100 * bookRate(QStringLiteral("FL_KNZS"), QStringLiteral("F20"), 34), 0.01);
 }
 
 } // namespace
