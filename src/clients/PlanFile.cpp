@@ -172,16 +172,35 @@ const PlanFileMember* fileMember(const PlanFile& file, const QString& name)
     return nullptr;
 }
 
+// A member the family already has in the database, for files that name members they do not list.
+std::optional<PersonSlot> storedMember(Db& db, const QString& family, const QString& name)
+{
+    Statement& s = db.query(QStringLiteral("SELECT p.Sex, p.blBirthday, p.Birthday, p.Age, p.JobRate FROM Person p "
+                                           "JOIN Family f ON p.FID=f.ID WHERE f.Name=?1 AND p.Name=?2 ORDER BY p.rowid LIMIT 1"),
+                            {family, name});
+    std::optional<PersonSlot> found;
+    if (s.next()) {
+        PersonSlot p;
+        p.name = name;
+        p.isMale = s.value(0).toLongLong() != 0;
+        p.hasBirthday = s.value(1).toLongLong() != 0;
+        p.birthday = readDate(s.value(2));
+        p.age = p.hasBirthday ? AgeOn(programToday(), p.birthday) : int(s.value(3).toLongLong());
+        p.jobClass = int(s.value(4).toLongLong());
+        found = p;
+    }
+    s.reset();
+    return found;
+}
+
 // Everything that can be checked against the catalogue before anything is written.
-void checkAgainstCatalogue(ProductDb& product, const PlanFile& file, const LoadedPlan& plan)
+void checkAgainstCatalogue(Db& db, ProductDb& product, const PlanFile& file)
 {
     const auto member = [&](const QString& name, const QString& role) {
         if (const PlanFileMember* m = fileMember(file, name))
             return PersonSlot{0, m->name, {}, m->isMale, m->hasBirthday, m->birthday, ageOf(*m), m->jobClass};
-        if (plan.family.name == file.family)
-            for (int i = 1; i <= plan.personCount; ++i)
-                if (plan.persons[i].name == name)
-                    return plan.persons[i];
+        if (const std::optional<PersonSlot> stored = storedMember(db, file.family, name))
+            return *stored;
         reject(role + QStringLiteral("“") + name + QStringLiteral("”不是该家庭的成员。"));
     };
     for (const PlanFileItem& item : file.policies) {
@@ -351,7 +370,7 @@ QString loadPlanFile(ClientSession& session, const PlanFile& file)
     try {
         {
             Transaction transaction(session.db);
-            checkAgainstCatalogue(session.product, file, session.plan);
+            checkAgainstCatalogue(session.db, session.product, file);
             openOrCreateFamily(session, prompter, file.family);
             storeMembers(session, prompter, file);
             replacePlan(session, prompter, file.plan);

@@ -103,6 +103,18 @@ TEST_F(PlanFileTest, LoadingAgainReplacesThePlanAndUpdatesMembers)
     EXPECT_EQ(count(QStringLiteral("SELECT JobRate FROM Person WHERE Name='李娜'")), 4);
 }
 
+TEST_F(PlanFileTest, PoliciesMayNameMembersTheFamilyAlreadyHas)
+{
+    ASSERT_EQ(load(validFile()), QString());
+    CloseFamily(plan);
+    QJsonObject second = validFileWith(QStringLiteral("plan"), QJsonValue("第二方案"));
+    second.remove(QStringLiteral("members"));
+    ASSERT_EQ(load(second), QString());
+    EXPECT_EQ(plan.personCount, 3);
+    EXPECT_EQ(plan.policyCount, 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Project")), 2);
+}
+
 TEST_F(PlanFileTest, WrittenPlanFilesLoadBack)
 {
     ASSERT_EQ(load(validFile()), QString());
