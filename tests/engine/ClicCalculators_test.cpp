@@ -168,6 +168,44 @@ TEST(JYHJ, MarriageOptionPaysOnlyAtTwentyTwo)
     EXPECT_EQ(r.basic(12, basic::cashValue), 120); // by-year for all years of a regular premium
 }
 
+TEST(HFXB, PremiumsFallDueEveryThirdYearInBothTables)
+{
+    RateBook book;
+    book.byYear(QStringLiteral("XJ_HFXB"), 30, QVector<double>(12, 0.5));
+    PlanBuilder b;
+    const int me = b.person(QStringLiteral("张三"), 30);
+    PolicySlot& p = b.at(b.policy(me, QStringLiteral("HFXB"), 10, 12, 5000, -1, 5000));
+    p.extraOption = QStringLiteral("2.35");
+    const Illustrated r = illustrate(b.plan, book.db());
+    ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+    const double expected[] = {0, 5000, 5000, 5000, 10000, 10000, 10000, 15000, 15000, 15000, 20000, 20000, 20000};
+    for (int y = 1; y <= 12; ++y) {
+        EXPECT_EQ(r.basic(y, basic::cumPremium), expected[y]) << "year " << y;
+        EXPECT_EQ(r.div(y, dividend::cumPremium), expected[y]) << "year " << y;
+    }
+    EXPECT_DOUBLE_EQ(r.basic(12, basic::survivalBenefit), 5000 * 2.35);
+    EXPECT_EQ(r.basic(3, basic::cashValue), 2500);
+}
+
+TEST(JYHJ, SinglePremiumReadsThePaidUpRowAndOptionFWritesNoCover)
+{
+    RateBook book;
+    book.paidUp(QStringLiteral("JYHJ"), paidUpFrom(1, 30, 0));
+    PlanBuilder b;
+    const int child = b.person(QStringLiteral("小明"), 3);
+    PolicySlot& p = b.at(b.policy(child, QStringLiteral("JYHJ"), 1, 10, 1, 1000, 3000));
+    p.optionLink = QStringLiteral("01");
+    p.optionalLink = QStringLiteral("F");
+    const Illustrated r = illustrate(b.plan, book.db());
+    ASSERT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+    EXPECT_EQ(r.basic(1, basic::cashValue), 4);  // paid-up factor at attained age 4
+    EXPECT_EQ(r.basic(10, basic::cashValue), 13);
+    for (int y = 1; y <= 10; ++y) {
+        EXPECT_EQ(r.basic(y, basic::survivalBenefit), 0) << "year " << y;
+        EXPECT_EQ(r.basic(y, basic::cover(child)), 0) << "year " << y;
+    }
+}
+
 // SBYL and SHYL with start age 60, entry 50, ten yearly premiums.
 Illustrated pension(RateBook& book, const QString& code, int* member)
 {
