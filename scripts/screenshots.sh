@@ -36,4 +36,6 @@ JSON
 "$build/src/ance-cli" --home "$home/data" --today 2026-12-15 load "$home/demo.json" >/dev/null
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1366x768x24" \
   "$build/src/ance" --home "$home/data" --today 2026-12-15 --screenshots "$out"
+# The preview pages (table and chart), a chart read-out and the options window.
+bash scripts/screenshots_preview.sh "$build" "$out/preview"
 ls "$out"

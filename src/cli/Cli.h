@@ -67,6 +67,7 @@ int cmdRates(Context& context);
 // Commands of the proposal preview (CliPreview.cpp).
 int cmdPreview(Context& context);
 int cmdChart(Context& context);
+int cmdCheckTexts(Context& context);
 
 // Commands of the document output (CliOutput.cpp).
 int cmdProposal(Context& context);

@@ -167,4 +167,13 @@ int cmdChart(Context& context)
     return 0;
 }
 
+int cmdCheckTexts(Context& context)
+{
+    Q_UNUSED(context);
+    ProductDb product(appState().databases.product);
+    const QStringList unknown = unknownDescriptionKeys(product);
+    printJson(QJsonObject{{"book", product.version()}, {"unknownKeys", QJsonArray::fromStringList(unknown)}});
+    return unknown.isEmpty() ? 0 : 1;
+}
+
 } // namespace ance::cli

@@ -19,6 +19,7 @@ const QVector<Command>& commands()
         {"preview", "preview --family F --plan P   方案书预览的各表（显示文字，JSON）", true, cmdPreview},
         {"chart", "chart --family F --plan P --table basic|dividend|universal|unitlinked|simple --out F.png [--width W --height H]  利益演示图", true, cmdChart},
         {"proposal", "proposal --family F --plan P --out FILE.docx [--style 0|1|2] [--color 0|1] [--repeat N]  Word方案书", true, cmdProposal},
+        {"check-texts", "check-texts                  列出保险责任描述中产品规则不认识的 #关键字#", true, cmdCheckTexts},
     };
     return table;
 }

@@ -429,6 +429,30 @@ ResponsibilityTable FillResponsibilityTable(const LoadedPlan& plan, ProductDb& d
     return table;
 }
 
+QStringList unknownDescriptionKeys(ProductDb& db)
+{
+    QStringList unknown;
+    QStringList codes;
+    for (const ProductInfo& product : db.allMainProducts())
+        codes << product.code;
+    for (const ProductInfo& rider : db.allRiders())
+        codes << rider.code;
+    for (const QString& code : codes) {
+        ResponsibilityContext context;
+        context.policy.productCode = code;
+        for (const DescriptionRow& row : db.descriptions(code))
+            replaceMarks(row.text, u'#', [&](const QString& key) {
+                if (ResolveProductKey(db, code, key, context).kind == ProductKeyValue::Kind::UnknownKey) {
+                    const QString entry = code + QStringLiteral(" #") + key + QStringLiteral("#");
+                    if (!unknown.contains(entry))
+                        unknown << entry;
+                }
+                return key;
+            });
+    }
+    return unknown;
+}
+
 QVector<CellSpan> responsibilitySpans(const QVector<ResponsibilityRow>& rows)
 {
     QVector<CellSpan> spans;

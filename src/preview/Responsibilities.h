@@ -67,6 +67,10 @@ QString ResolveResponsibilityText(ProductDb& db, const QString& text, const Resp
 // category's order number removed.
 ResponsibilityTable FillResponsibilityTable(const LoadedPlan& plan, ProductDb& db, bool showNames);
 
+// Every "#key#" of the book's responsibility texts that its product's rule does not know, as
+// "CODE #key#", each once (for the book's maintainer).
+QStringList unknownDescriptionKeys(ProductDb& db);
+
 // A vertical merge of equal neighbouring cells: rows are 0-based data rows.
 struct CellSpan {
     int row = 0;

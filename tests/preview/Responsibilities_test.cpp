@@ -29,9 +29,11 @@ void createTable(Db& db, const QString& name, const QStringList& columns, const 
 
 class ResponsibilityTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    // One product database for the whole suite: building it is the slow part.
+    static void SetUpTestSuite()
     {
-        const QString path = folder.file(QStringLiteral("product.db"));
+        folder = new test::TempFolder;
+        const QString path = folder->file(QStringLiteral("product.db"));
         {
             Db db(path, Db::Mode::Create);
             QFile schema(QStringLiteral(ANCE_SOURCE_DIR "/data/product/schema.sql"));
@@ -52,11 +54,22 @@ protected:
                 {5, "KNDQ", "", "110身故赔付", "第二条身故。"},
                 {6, "FYWSH", QVariant(), "070意外伤残", "附加险伤残@1@。"},
                 {7, "FYWSH", QVariant(), "010现金给付", "附加险给付。"},
+                {8, "SHYL", QVariant(), "010现金给付", "自#Age#起领取，共#Term#年，#Term#"},
             };
+            db.exec(QStringLiteral("INSERT INTO Main VALUES (1,'松鹤颐年','SHYL',18,60,1,1,0,1,1000,0)"));
             for (const QVariantList& row : descriptions)
                 db.exec(QStringLiteral("INSERT INTO Description VALUES (?1,?2,?3,?4,?5)"), row);
         }
-        db = std::make_unique<ProductDb>(path);
+        db = new ProductDb(path);
+    }
+    static void TearDownTestSuite()
+    {
+        delete db;
+        delete folder;
+    }
+
+    void SetUp() override
+    {
         context.policy.productCode = QStringLiteral("KNDQ");
         context.policy.productName = QStringLiteral("康宁定期");
         context.policy.baseValue = 2;
@@ -76,8 +89,8 @@ protected:
         return ResolveResponsibilityText(*db, text, context, unknown);
     }
 
-    test::TempFolder folder;
-    std::unique_ptr<ProductDb> db;
+    static inline test::TempFolder* folder = nullptr;
+    static inline ProductDb* db = nullptr;
     ResponsibilityContext context;
 };
 
@@ -296,6 +309,11 @@ TEST_F(ResponsibilityTest, TableSortedByCategoryWithOptionFilter)
                          "康宁定期|身故赔付|第二条身故。",
                      }));
     EXPECT_TRUE(table.unknownKeys.isEmpty());
+}
+
+TEST_F(ResponsibilityTest, BookCheckListsUnknownKeys)
+{
+    EXPECT_EQ(unknownDescriptionKeys(*db), QStringList{"SHYL #Term#"});
 }
 
 TEST(ResponsibilitySpans, ProductAndCategoryMerge)

@@ -1,0 +1,242 @@
+// Widget tests of the preview window and the display options window.
+#include "../../clients/ui/UiDriver.h"
+#include "../PreviewFixture.h"
+
+#include "app/Environment.h"
+#include "clients/Records.h"
+#include "clients/ui/ClientUi.h"
+#include "core/Ini.h"
+#include "preview/ChartPainter.h"
+#include "preview/PreviewTexts.h"
+#include "preview/ui/ChartView.h"
+#include "preview/ui/OptionWindow.h"
+#include "preview/ui/PreviewWindow.h"
+#include "ui/Skin.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace ance;
+using namespace ance::test;
+
+class PreviewUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<UiHome>();
+        QVERIFY(m_home->ok());
+        loadedPlan().clear();
+        LoadSkin();
+        const int planId = makeDemoPlan(appState().databases.client, appState().databases.product);
+        QVERIFY(planId != 0);
+        ClientSession& session = uiSession();
+        const int familyId = session.db.scalar(QStringLiteral("SELECT FID FROM Project WHERE ID=?1"), {planId}).toInt();
+        QVERIFY(OpenFamily(session, familyId));
+        QVERIFY(OpenPlan(session, planId));
+    }
+    void cleanup()
+    {
+        closeUiSession();
+        m_home.reset();
+    }
+
+    void opensOnThePlanDetail()
+    {
+        PreviewWindow window;
+        window.show();
+        QCOMPARE(window.currentPage(), 0);
+        QCOMPARE(window.pageTitleLabel(0)->text(), kDemoPlan);
+        QVERIFY(window.link(pageLinkCaption(0))->isHighlighted());
+        QTableWidget* detail = window.grid(0);
+        QCOMPARE(detail->item(detail->rowCount() - 1, 3)->text(), QStringLiteral("合计："));
+        // The tips start hidden; the link offers to open them.
+        QVERIFY(!window.tipsShown());
+        QVERIFY(window.link(QStringLiteral(" ◆打开提示")));
+        // No universal or unit-linked product: their links are inactive.
+        QVERIFY(window.link(pageLinkCaption(2))->isActive());
+        QVERIFY(window.link(pageLinkCaption(3))->isActive());
+        QVERIFY(!window.link(pageLinkCaption(4))->isActive());
+        QVERIFY(!window.link(pageLinkCaption(5))->isActive());
+        QVERIFY(window.link(pageLinkCaption(6))->isActive());
+    }
+
+    void switchesEveryPage()
+    {
+        PreviewWindow window;
+        window.show();
+        window.link(QStringLiteral(" ◆打开提示"))->click();
+        QVERIFY(window.tipsShown());
+        for (int page = 0; page < kPreviewPageCount; ++page) {
+            PreviewLink* link = window.link(pageLinkCaption(page));
+            QTest::mouseClick(link, Qt::LeftButton);
+            if (!link->isActive()) {
+                QVERIFY(window.currentPage() != page);
+                continue;
+            }
+            QCOMPARE(window.currentPage(), page);
+            QVERIFY(link->isHighlighted());
+            QCOMPARE(window.tipsText(), pageTips(page).join(u'\n'));
+            QCOMPARE(window.warningLabel(page)->text(), pageWarning(page));
+            QVERIFY(window.grid(page)->isVisible());
+        }
+        // Responsibility rows are as tall as their text needs.
+        QVERIFY(window.grid(1)->rowCount() > 0);
+        QVERIFY(window.grid(1)->rowHeight(0) >= 16);
+    }
+
+    void chartsAndReadout()
+    {
+        PreviewWindow window;
+        window.show();
+        window.showPage(2);
+        window.link(QStringLiteral(" ◆显示图表"))->click();
+        QVERIFY(window.chartsShown());
+        QVERIFY(window.link(QStringLiteral(" ◇显示数据")));
+        ChartView* chart = window.chart(2);
+        QVERIFY(chart->isVisible());
+        QVERIFY(chart->chartShape().drawable);
+        QVERIFY(!chart->picture().isNull());
+        QCOMPARE(chart->picture().size(), chart->size());
+        // The mouse over the middle of the plot shows the year under it.
+        const QPointF middle = chartToPixels(chart->size(), 2500, -1500);
+        QTest::mouseMove(chart, middle.toPoint());
+        chart->readoutAt(middle.toPoint());
+        QVERIFY(chart->readoutVisible());
+        QVERIFY(chart->readout().text.contains(QStringLiteral("保单周年：%1").arg(chart->readout().year)));
+        // Toggling back hides the read-out and shows the tables.
+        window.link(QStringLiteral(" ◇显示数据"))->click();
+        QVERIFY(!chart->readoutVisible());
+        QVERIFY(window.grid(2)->isVisible());
+        // An empty table keeps a white picture.
+        QVERIFY(!window.chart(4)->chartShape().drawable);
+    }
+
+    void maximizeListsTheTools()
+    {
+        PreviewWindow window;
+        window.show();
+        const int normalWidth = window.width();
+        window.setMaximizedLayout(true);
+        QVERIFY(window.width() >= normalWidth);
+        QVERIFY(!window.link(QStringLiteral("        更多工具…"))->isVisible());
+        QVERIFY(window.link(QStringLiteral(" ¤寿险需求分析"))->isVisible());
+        window.setMaximizedLayout(false);
+        QCOMPARE(window.width(), normalWidth);
+        QVERIFY(window.link(QStringLiteral("        更多工具…"))->isVisible());
+    }
+
+    void slideLinksWithoutDatabase()
+    {
+        appState().databases.slide.clear();
+        PreviewWindow window;
+        window.show();
+        ModalDriver driver;
+        driver.press(kOk);
+        window.link(QStringLiteral(" ◎生成幻灯片文件"))->click();
+        QVERIFY(driver.done());
+        QCOMPARE(driver.texts(), QStringList{displayText(slidesComingText())});
+    }
+
+    void optionsStoreAndRestore()
+    {
+        {
+            OptionWindow window;
+            QCOMPARE(window.currentPanel(), 2);
+            QCOMPARE(window.list(QStringLiteral("显示年数"))->currentIndex(), 3);
+            QCOMPARE(window.list(QStringLiteral("生存给付"))->currentIndex(), 1);
+            window.list(QStringLiteral("分红收益率"))->setCurrentIndex(0);
+            window.list(QStringLiteral("显示年数"))->setCurrentIndex(0);
+            window.confirm();
+        }
+        QCOMPARE(ReadSetting(QStringLiteral("Option"), QStringLiteral("分红收益率")), QStringLiteral("0"));
+        QCOMPARE(ReadIniValue(QStringLiteral("Main"), QStringLiteral("皮肤"), {}, avenoIniPath()), kDefaultSkinEntry);
+        {
+            // 恢复默认值 then 取消: nothing stored changes.
+            OptionWindow window;
+            QCOMPARE(window.list(QStringLiteral("分红收益率"))->currentIndex(), 0);
+            window.restoreDefaultValues();
+            QCOMPARE(window.list(QStringLiteral("分红收益率"))->currentIndex(), 1);
+            window.close();
+        }
+        QCOMPARE(ReadSetting(QStringLiteral("Option"), QStringLiteral("分红收益率")), QStringLiteral("0"));
+        // The next preview follows the stored options.
+        PreviewWindow preview;
+        QCOMPARE(preview.data().tables.basic.yearCount(), 40);
+        QVERIFY(preview.data().tables.simple.titles().contains(QStringLiteral("累积红利[高]")));
+    }
+
+    void deletedSkinFolderFallsBackToTheDefault()
+    {
+        QDir(appState().paths.programFolder).mkpath(QStringLiteral("Skin/蓝色"));
+        WriteIniValue(QStringLiteral("Main"), QStringLiteral("皮肤"), QStringLiteral("蓝色"), avenoIniPath());
+        {
+            OptionWindow window;
+            QCOMPARE(window.list(QStringLiteral("皮肤"))->currentText(), QStringLiteral("蓝色"));
+        }
+        QDir(appState().paths.programFolder + QStringLiteral("Skin/蓝色")).removeRecursively();
+        OptionWindow window;
+        QCOMPARE(window.list(QStringLiteral("皮肤"))->currentIndex(), 0);
+        window.confirm();
+        QCOMPARE(ReadIniValue(QStringLiteral("Main"), QStringLiteral("皮肤"), {}, avenoIniPath()), kDefaultSkinEntry);
+    }
+
+    // With ANCE_SCREENSHOTS=DIR: pictures of every page in table and chart mode, a chart with
+    // its read-out, the maximized layout and the options window (scripts/screenshots_preview.sh).
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("ANCE_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("ANCE_SCREENSHOTS not set");
+        QDir().mkpath(folder);
+        PreviewWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto save = [&](QWidget* w, const QString& name) {
+            QTest::qWait(50);
+            QVERIFY(w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png")));
+        };
+        for (int page = 0; page < kPreviewPageCount; ++page) {
+            window.showPage(page);
+            save(&window, QStringLiteral("preview-page%1-table").arg(page));
+        }
+        window.link(QStringLiteral(" ◆打开提示"))->click();
+        window.showPage(1);
+        save(&window, QStringLiteral("preview-page1-tips"));
+        window.link(QStringLiteral(" ◇关闭提示"))->click();
+        window.link(QStringLiteral(" ◆显示图表"))->click();
+        for (int page = 2; page < kPreviewPageCount; ++page) {
+            window.showPage(page);
+            save(&window, QStringLiteral("preview-page%1-chart").arg(page));
+        }
+        window.showPage(2);
+        ChartView* chart = window.chart(2);
+        const QPoint at = chartToPixels(chart->size(), 1800, -1800).toPoint();
+        QTest::mouseMove(chart, at);
+        chart->readoutAt(at);
+        save(&window, QStringLiteral("preview-page2-readout"));
+        window.setMaximizedLayout(true);
+        window.showPage(6);
+        save(&window, QStringLiteral("preview-maximized-simple-chart"));
+        window.setMaximizedLayout(false);
+        window.close();
+
+        OptionWindow options;
+        options.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&options));
+        for (int panel = 0; panel < 3; ++panel) {
+            options.showPanel(panel);
+            save(&options, QStringLiteral("options-panel%1").arg(panel));
+        }
+    }
+
+private:
+    std::unique_ptr<UiHome> m_home;
+};
+
+QTEST_MAIN(PreviewUiTest)
+#include "preview_uitest.moc"
