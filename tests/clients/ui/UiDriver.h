@@ -71,7 +71,7 @@ public:
     {
         return then([this, code](QWidget* w) {
             auto* box = qobject_cast<MessageBox*>(w);
-            QVERIFY2(box, "expected a message box");
+            QVERIFY2(box, qPrintable(QStringLiteral("expected a message box, got ") + w->metaObject()->className()));
             record(box);
             const LayoutCodes codes = codesOf(box);
             for (int i = 0; i < codes.size(); ++i)

@@ -166,6 +166,30 @@ private slots:
         QCOMPARE(grid->item(3, 4)->text(), grid->item(2, 4)->text());
     }
 
+    void editAndDeleteFollowTheSelectedRow()
+    {
+        composePolicyWithRiders();
+        QTableWidget* grid = m_window->planPage()->grid();
+        ModalDriver driver;
+        grid->selectRow(grid->rowCount() - 1); // the total
+        driver.press(kOk);
+        m_window->planPage()->editPolicy();
+        grid->selectRow(1); // a rider row belongs to the policy above it
+        driver.press(kNo);
+        m_window->planPage()->deletePolicy();
+        driver.press(kYes);
+        grid->selectRow(0);
+        m_window->planPage()->deletePolicy();
+        QVERIFY(driver.done());
+        QCOMPARE(driver.texts()[0], QStringLiteral("请先在左边的列表选中要修改资料的保单。"));
+        QVERIFY(driver.texts()[1].startsWith(QStringLiteral("确定要删除如下保单吗？")));
+        QVERIFY(driver.texts()[1].contains(QStringLiteral("附加意外伤害")));
+        QCOMPARE(driver.seen()[1].buttons, (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Attachment")).toInt(), 0);
+        QCOMPARE(grid->rowCount(), 1);
+    }
+
     void extraChoiceProductAndEdit()
     {
         ModalDriver driver;
