@@ -13,6 +13,8 @@
 #include "core/Text.h"
 #include "preview/ui/OptionWindow.h"
 #include "preview/ui/PreviewWindow.h"
+#include "preview/ui/OptionWindow.h"
+#include "preview/ui/PreviewWindow.h"
 #include "ui/SkinWidgets.h"
 
 #include <QApplication>

@@ -166,6 +166,21 @@ private slots:
         QCOMPARE(grid->item(3, 4)->text(), grid->item(2, 4)->text());
     }
 
+    void nextStepOpensThePreview()
+    {
+        composePolicyWithRiders();
+        ModalDriver driver;
+        QString opened;
+        driver.then([&opened](QWidget* w) {
+            opened = QString::fromLatin1(w->metaObject()->className());
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        m_window->nextStep();
+        QVERIFY(driver.done());
+        QCOMPARE(opened, QStringLiteral("ance::PreviewWindow"));
+        QCOMPARE(m_window->step(), 1);
+    }
+
     void editAndDeleteFollowTheSelectedRow()
     {
         composePolicyWithRiders();
