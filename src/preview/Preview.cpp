@@ -48,7 +48,8 @@ PreviewData BuildPreview(LoadedPlan& plan, ProductDb& db, const QString& company
     data.detail = buildPlanDetailTable(plan);
     data.responsibilities = FillResponsibilityTable(plan, db, data.showNames);
     PlanTables engine = emptyPlanTables(plan);
-    data.problems = RunIllustration(plan, db, rates, companyFullName, engine);
+    data.engineProblems = RunIllustration(plan, db, rates, companyFullName, engine);
+    data.problems = data.engineProblems;
     QVector<int> ages;
     for (int i = 1; i <= plan.personCount; ++i)
         ages << plan.persons[i].age;

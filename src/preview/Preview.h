@@ -26,7 +26,8 @@ struct PreviewData {
     PlanDetailTable detail;
     ResponsibilityTable responsibilities;
     BenefitDisplay tables;
-    QStringList problems; // what the engine could not illustrate, and product-data errors
+    QStringList problems;       // what the engine could not illustrate, and product-data errors
+    QStringList engineProblems; // what the engine could not illustrate (worded for the agent)
 
     // The benefit table of page 2..6 (nullptr for pages 0 and 1).
     const DisplayTable* benefitTable(int page) const;

@@ -5,6 +5,7 @@
 #include "app/Environment.h"
 #include "clients/ui/ClientUi.h"
 #include "engine/ProductDb.h"
+#include "core/Text.h"
 #include "preview/PreviewTexts.h"
 #include "ui/MessageBox.h"
 #include "ui/SkinWidgets.h"
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ance {
@@ -471,6 +473,10 @@ void PreviewWindow::moreTools()
 void openPreview(QWidget* parent)
 {
     PreviewWindow window(parent);
+    // A product the engine had to leave out would otherwise be missing without a word.
+    const QStringList& problems = window.data().engineProblems;
+    if (!problems.isEmpty())
+        QTimer::singleShot(0, &window, [&] { ShowMessage(problems.join(kLineBreak), 48, {}, &window); });
     window.exec();
 }
 
