@@ -2,6 +2,7 @@
 #include "app/AppInfo.h"
 #include "app/DataFolder.h"
 #include "app/Startup.h"
+#include "app/ui/Benchmark.h"
 #include "app/ui/GuiPrompter.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Screenshots.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 
 using namespace ance;
 
@@ -40,6 +42,8 @@ StartupOptions parseOptions(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ance"));
     QApplication::setApplicationDisplayName(kProductTitle);
@@ -66,6 +70,14 @@ int main(int argc, char** argv)
         window.show();
         splash.showCloseLink();
         splash.raise();
+        if (app.arguments().contains(QStringLiteral("--bench"))) {
+            splash.close();
+            code = runBenchmark(window, sinceStart);
+            window.close();
+            closeUiSession();
+            ShutdownCleanup();
+            return code;
+        }
         const QString shots = screenshotFolder(app.arguments());
         if (!shots.isEmpty()) {
             splash.close();
