@@ -134,6 +134,13 @@ TEST_F(CliPreviewTest, ChartPicture)
     EXPECT_EQ(white.pixelColor(400, 200), QColor(Qt::white));
 }
 
+TEST_F(CliPreviewTest, BookTextsHaveNoUnknownKeys)
+{
+    QString out, err;
+    EXPECT_EQ(test::runCli({"--home", home, "check-texts"}, &out, &err), 0) << out.toStdString();
+    EXPECT_TRUE(QJsonDocument::fromJson(out.toUtf8()).object()["unknownKeys"].toArray().isEmpty());
+}
+
 TEST_F(CliPreviewTest, BadArguments)
 {
     QString out, err;
