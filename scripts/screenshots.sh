@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the desktop program on a virtual display: the family step, the member
-# dialog, the plan step, the policy dialog with riders and a message box, taken on a fresh
+# dialog, the plan step, the policy dialog with riders, a message box and the company and agent
+# pages, taken on a fresh
 # data folder holding a demo family and plan (loaded with `ance-cli load`).
 # Usage: scripts/screenshots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail

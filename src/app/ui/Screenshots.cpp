@@ -79,6 +79,10 @@ void scheduleScreenshots(MainWindow& window, const QString& folder)
                            292, QStringLiteral("安策 保险方案书系统 "), {}, &window);
             shootDialog(box, dir + QStringLiteral("5-message-box.png"));
         }
+        window.clickLink(QStringLiteral("◇公司资料"));
+        shoot(&window, dir + QStringLiteral("6-company-page.png"));
+        window.clickLink(QStringLiteral("◆用户资料"));
+        shoot(&window, dir + QStringLiteral("7-agent-page.png"));
         window.close();
         QApplication::quit();
     });
