@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the desktop program on a virtual display: the family step, the member
-# dialog, the plan step, the policy dialog with riders, a message box and the company and agent
-# pages, taken on a fresh
-# data folder holding a demo family and plan (loaded with `ance-cli load`).
+# dialog, the plan step, the policy dialog with riders, a message box and the company and
+# agent pages, taken on a fresh data folder holding a demo family and plan (loaded with
+# `ance-cli load`).
 # Usage: scripts/screenshots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
