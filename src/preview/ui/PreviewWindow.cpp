@@ -291,6 +291,10 @@ void PreviewWindow::fillGrids()
 void PreviewWindow::fillBenefitGrid(QTableWidget* grid, const DisplayTable& table)
 {
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    // Scenario titles ("累积红利[高]") are long for the column width: a smaller header font.
+    QFont header = grid->horizontalHeader()->font();
+    header.setPointSizeF(header.pointSizeF() * 0.85);
+    grid->horizontalHeader()->setFont(header);
     grid->setRowCount(table.yearCount());
     for (int r = 1; r <= table.yearCount(); ++r)
         for (int c = 0; c < table.columnCount(); ++c)
