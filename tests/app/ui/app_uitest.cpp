@@ -5,6 +5,7 @@
 #include "app/Environment.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProfilePage.h"
+#include "app/ui/SplashWindow.h"
 #include "clients/Records.h"
 #include "clients/ui/ClientUi.h"
 #include "clients/ui/FamilyPage.h"
@@ -97,6 +98,30 @@ private slots:
         driver.press(press);
         QCOMPARE(ShowMessage(QStringLiteral("确定要删除吗？"), style, QStringLiteral("提示")), press);
         QVERIFY(driver.done());
+    }
+
+    void styleZeroKeepsThePreviousStyle()
+    {
+        ModalDriver driver;
+        driver.press(kNo).press(kNo);
+        QCOMPARE(ShowMessage(QStringLiteral("一"), 292, QStringLiteral("问")), 7);
+        QCOMPARE(ShowMessage(QStringLiteral("二"), 0, {}), 7);
+        QCOMPARE(driver.seen()[1].buttons, (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
+    }
+
+    void splashBarRunsAndLinkAppears()
+    {
+        SplashWindow splash;
+        splash.show();
+        const int start = splash.barPosition();
+        QTRY_VERIFY(splash.barPosition() > start);
+        auto* link = splash.findChild<QLabel*>();
+        QVERIFY(link && !link->isVisible());
+        splash.showCloseLink();
+        QCOMPARE(link->text(), QStringLiteral("点击关闭"));
+        QVERIFY(link->isVisible());
+        QTest::mouseClick(&splash, Qt::LeftButton);
+        QVERIFY(!splash.isVisible());
     }
 
     void enterPressesTheDefaultButton()
