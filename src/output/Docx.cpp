@@ -137,7 +137,7 @@ private:
             "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
             "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
             "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
-            "<pic:nvPicPr><pic:cNvPr id=\"" + number(id) + "\" name=\"image" + number(mediaIndex) + ".png\"/>"
+            "<pic:nvPicPr><pic:cNvPr id=\"" + number(id) + "\" name=\"image" + number(mediaIndex) + "\"/>"
             "<pic:cNvPicPr><a:picLocks noChangeAspect=\"" + QByteArray(invisibleFrame ? "0" : "1") + "\"/></pic:cNvPicPr></pic:nvPicPr>"
             "<pic:blipFill><a:blip r:embed=\"rIdImage" + number(mediaIndex) + "\"/><a:srcRect/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
             "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + cx + "\" cy=\"" + cy + "\"/></a:xfrm>"
@@ -246,6 +246,7 @@ QByteArray contentTypes()
           "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
           "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+          "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"
           "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
           "<Override PartName=\"/word/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
           "<Override PartName=\"/word/settings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
@@ -264,7 +265,7 @@ QByteArray packageRelationships()
           "</Relationships>";
 }
 
-QByteArray documentRelationships(int mediaCount)
+QByteArray documentRelationships(const QStringList& mediaExtensions)
 {
     QByteArray out = kXmlDeclaration
         + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -272,10 +273,10 @@ QByteArray documentRelationships(int mediaCount)
           "<Relationship Id=\"rIdSettings\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" Target=\"settings.xml\"/>"
           "<Relationship Id=\"rIdHeader\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" Target=\"header1.xml\"/>"
           "<Relationship Id=\"rIdFooter\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" Target=\"footer1.xml\"/>";
-    for (int i = 1; i <= mediaCount; ++i)
+    for (int i = 1; i <= mediaExtensions.size(); ++i)
         out += "<Relationship Id=\"rIdImage" + number(i)
             + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"media/image"
-            + number(i) + ".png\"/>";
+            + number(i) + "." + mediaExtensions[i - 1].toLatin1() + "\"/>";
     out += "</Relationships>";
     return out;
 }
@@ -523,18 +524,26 @@ int Document::addMedia(const QImage& picture)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG", 50))
+    // Fast compression: charts are mostly flat colour and stay small at the fastest level.
+    if (!picture.save(&buffer, "PNG", 80))
         return 0;
-    m_media.push_back(bytes);
-    m_mediaSizes.push_back(picture.size());
+    m_media.push_back(Media{bytes, QStringLiteral("png"), picture.size()});
+    return int(m_media.size());
+}
+
+int Document::addMediaBytes(const QByteArray& bytes, const QString& format, const QSize& pixels)
+{
+    if (bytes.isEmpty() || (format != QLatin1String("jpeg") && format != QLatin1String("png")))
+        return 0;
+    m_media.push_back(Media{bytes, format, pixels});
     return int(m_media.size());
 }
 
 QSize Document::mediaSize(int mediaIndex) const
 {
-    if (mediaIndex < 1 || mediaIndex > int(m_mediaSizes.size()))
+    if (mediaIndex < 1 || mediaIndex > int(m_media.size()))
         return {};
-    return m_mediaSizes[size_t(mediaIndex - 1)];
+    return m_media[size_t(mediaIndex - 1)].pixels;
 }
 
 Paragraph* Document::bookmarkParagraph(const QString& name)
@@ -551,9 +560,14 @@ Paragraph& Document::firstParagraph()
 
 bool Document::floatPicture(Paragraph& paragraph, const QImage& picture, FloatingPicture placement)
 {
-    placement.mediaIndex = addMedia(picture);
-    if (!placement.mediaIndex)
+    return floatMedia(paragraph, addMedia(picture), placement);
+}
+
+bool Document::floatMedia(Paragraph& paragraph, int mediaIndex, FloatingPicture placement)
+{
+    if (mediaIndex < 1 || mediaIndex > int(m_media.size()))
         return false;
+    placement.mediaIndex = mediaIndex;
     Run run;
     run.kind = Run::Kind::Floating;
     run.font = paragraph.markFont;
@@ -598,13 +612,16 @@ ooxml::Package Document::package() const
     package.addPart(QStringLiteral("_rels/.rels"), packageRelationships());
     package.addPart(QStringLiteral("docProps/core.xml"), coreProperties(title));
     package.addPart(QStringLiteral("word/document.xml"), document);
-    package.addPart(QStringLiteral("word/_rels/document.xml.rels"), documentRelationships(int(m_media.size())));
+    QStringList extensions;
+    for (const Media& media : m_media)
+        extensions << media.extension;
+    package.addPart(QStringLiteral("word/_rels/document.xml.rels"), documentRelationships(extensions));
     package.addPart(QStringLiteral("word/styles.xml"), styles());
     package.addPart(QStringLiteral("word/settings.xml"), settings());
     package.addPart(QStringLiteral("word/header1.xml"), headerFooterPart("hdr", "Header", header));
     package.addPart(QStringLiteral("word/footer1.xml"), headerFooterPart("ftr", "Footer", footer));
     for (size_t i = 0; i < m_media.size(); ++i)
-        package.addPart(QStringLiteral("word/media/image%1.png").arg(i + 1), m_media[i]);
+        package.addPart(QStringLiteral("word/media/image%1.%2").arg(i + 1).arg(m_media[i].extension), m_media[i].bytes);
     return package;
 }
 

@@ -163,6 +163,8 @@ public:
 
     // Adds a picture to the package; returns its media index, or 0 when `picture` is null.
     int addMedia(const QImage& picture);
+    // Adds a JPEG or PNG file's bytes unchanged ("jpeg" or "png"); 0 for another format.
+    int addMediaBytes(const QByteArray& bytes, const QString& format, const QSize& pixels);
     QSize mediaSize(int mediaIndex) const;
     int nextBookmarkId() { return m_nextBookmarkId++; }
 
@@ -172,6 +174,8 @@ public:
     Paragraph& firstParagraph();
     // Anchors a floating picture in `paragraph`. False when the picture is null.
     bool floatPicture(Paragraph& paragraph, const QImage& picture, FloatingPicture placement);
+    // Same with a picture already added (addMediaBytes); false for media index 0.
+    bool floatMedia(Paragraph& paragraph, int mediaIndex, FloatingPicture placement);
 
     QStringList bookmarkNames() const;
 
@@ -192,8 +196,12 @@ private:
     Story m_body;
     Story m_header;
     Story m_footer;
-    std::vector<QByteArray> m_media;  // PNG bytes, media index = position + 1
-    std::vector<QSize> m_mediaSizes;
+    struct Media {
+        QByteArray bytes;
+        QString extension;  // "png" or "jpeg"
+        QSize pixels;
+    };
+    std::vector<Media> m_media;  // media index = position + 1
     int m_nextBookmarkId = 1;
 };
 

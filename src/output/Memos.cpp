@@ -60,9 +60,12 @@ QString defaultMemoTitle(Db& clientDb, int kind)
 std::optional<QString> memoText(Db& clientDb, int kind, const QString& title)
 {
     Statement& query = clientDb.query(QStringLiteral("SELECT Memo FROM Memo WHERE Style=?1 AND Title=?2"), {kind, title});
-    if (!query.next())
-        return std::nullopt;
-    return query.value(0).toString();
+    // Reset at once: a statement left on a row keeps other connections from writing.
+    std::optional<QString> text;
+    if (query.next())
+        text = query.value(0).toString();
+    query.reset();
+    return text;
 }
 
 std::optional<ChosenMemo> TakeMemo(Db& clientDb, int kind, const QString& wanted)
@@ -76,6 +79,7 @@ std::optional<ChosenMemo> TakeMemo(Db& clientDb, int kind, const QString& wanted
         if (!chosen || chosen->title != wanted)
             chosen = memo;
     }
+    query.reset();
     if (chosen)
         clientDb.exec(QStringLiteral("UPDATE Memo SET Count=COALESCE(Count,0)+1 WHERE ID=?1"), {chosen->id});
     return chosen;

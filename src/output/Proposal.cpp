@@ -10,6 +10,7 @@
 #include "core/Text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStandardPaths>
@@ -470,13 +471,19 @@ private:
         const QString path = coverPicturePath(m_options.programFolder, m_values.text(QStringLiteral("封面图案")));
         if (path.isEmpty() || !QFileInfo::exists(path))
             return;  // no picture; no message
-        const QImage picture = readDocumentPicture(path);
-        if (picture.isNull())
-            return;
         docx::FloatingPicture placement;
         placement.widthPt = 430;
         placement.heightPt = 600;
-        m_document.floatPicture(m_document.firstParagraph(), picture, placement);
+        // A JPEG or PNG goes in as it is: no re-encoding of a large photograph.
+        const DocumentPictureFile file = readDocumentPictureFile(path);
+        int media = m_document.addMediaBytes(file.bytes, file.format, file.pixels);
+        if (!media) {
+            const QImage picture = readDocumentPicture(path);
+            if (picture.isNull())
+                return;
+            media = m_document.addMedia(picture);
+        }
+        m_document.floatMedia(m_document.firstParagraph(), media, placement);
     }
 
     docx::Document& m_document;
@@ -519,7 +526,10 @@ QString failureText(const QString& name)
 void BuildProposalDocument(docx::Document& document, Db& clientDb, const ProposalInput& input, const ProposalOptions& options)
 {
     document.title = input.planName;
+    // The memos' use counts are written together at the end (one disk write, not three).
+    Transaction transaction(clientDb);
     ProposalWriter(document, clientDb, input, options).run();
+    transaction.commit();
 }
 
 BuildResult GenerateProposal(Db& clientDb, const ProposalInput& input, const ProposalOptions& options, const QString& path)
@@ -626,6 +636,26 @@ BuildResult GenerateMemoDocument(const QString& modeText, const QString& memoTex
     result.path = path;
     result.outcome = successText(modeText);
     return result;
+}
+
+DocumentPictureFile readDocumentPictureFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > 30LL * 1024 * 1024)
+        return {};
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    const QByteArray format = reader.format();
+    if (!size.isValid() || qint64(size.width()) * size.height() > 40'000'000LL || (format != "jpeg" && format != "png"))
+        return {};
+    // The file must decode: a damaged picture is left out like a missing one.
+    if (reader.read().isNull())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return DocumentPictureFile{file.readAll(), QString::fromLatin1(format), size};
 }
 
 QImage readDocumentPicture(const QString& path)

@@ -9,6 +9,8 @@
 #include "ProposalInput.h"
 #include "WordOptions.h"
 
+#include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -63,6 +65,15 @@ QString failureText(const QString& name);
 // A picture file read for a document, or a null image when it is missing, not a picture or
 // too large (more than 40 megapixels or 30 MB).
 QImage readDocumentPicture(const QString& path);
+
+// A JPEG or PNG picture file as it is, for pictures placed without re-encoding; empty bytes
+// when the file is missing, of another format, damaged or too large.
+struct DocumentPictureFile {
+    QByteArray bytes;
+    QString format;  // "jpeg" or "png"
+    QSize pixels;
+};
+DocumentPictureFile readDocumentPictureFile(const QString& path);
 
 // The output file name of a document: `name` (characters unsafe in file names replaced) and
 // the time, in the folder `folder`.

@@ -60,8 +60,11 @@ TEST_F(ProposalTest, CompleteColourProposalHasEveryPageInOrder)
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_FALSE(texts.contains(QStringLiteral("分红保险利益演示表")));
     EXPECT_EQ(document["bookmarks"].toArray(), (QJsonArray{QStringLiteral("代理人")}));
-    // Two charts, the photo and the cover picture.
+    // Two charts, the photo and the cover picture; the JPEG cover goes in unchanged.
     EXPECT_EQ(pictureCount(document), 4);
+    const QStringList media = strings(document["media"].toArray());
+    EXPECT_EQ(media.filter(QStringLiteral(".jpeg")).size(), 1) << media.join(u' ').toStdString();
+    EXPECT_EQ(media.filter(QStringLiteral(".png")).size(), 3);
     EXPECT_EQ(todayCount(), 1);
     EXPECT_TRUE(texts.contains(QStringLiteral("* 产品数据库版本：测试费率2026。")));
     EXPECT_EQ(document["title"].toString(), QStringLiteral("家庭保障方案"));

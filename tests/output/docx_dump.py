@@ -1,6 +1,7 @@
 """Reads a .docx with python-docx and prints what the tests check, as JSON."""
 import json
 import sys
+import zipfile
 
 import docx
 from docx.oxml.ns import nsmap, qn
@@ -94,6 +95,7 @@ def main():
         "bookmarks": [str(n) for n in document.element.body.xpath(".//w:bookmarkStart/@w:name")],
         "pictures": len(document.inline_shapes) + len(document.element.body.xpath(".//wp:anchor")),
         "title": document.core_properties.title,
+        "media": sorted(n for n in zipfile.ZipFile(sys.argv[1]).namelist() if n.startswith("word/media/")),
     }
     json.dump(out, sys.stdout, ensure_ascii=False)
 

@@ -1,0 +1,169 @@
+#include "BuildWindow.h"
+
+#include "app/AppInfo.h"
+#include "app/Environment.h"
+#include "app/ui/MainWindow.h"
+#include "clients/Records.h"
+#include "core/Dates.h"
+#include "core/Prompter.h"
+#include "core/Sqlite.h"
+#include "engine/ProductDb.h"
+#include "output/ProposalSource.h"
+#include "preview/Preview.h"
+#include "ui/MessageBox.h"
+#include "ui/SkinWidgets.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace ance {
+namespace {
+
+bool g_opensDocuments = true;
+
+// The statistics panel of the main window, when it is open.
+void refreshStatistics()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<MainWindow*>(widget))
+            main->ExportCount();
+}
+
+} // namespace
+
+BuildWindow::BuildWindow(QWidget* parent)
+    : SkinnedWindow(parent), m_text(new QLabel(body())), m_ok(new SkinButton(QStringLiteral("确定"), body()))
+{
+    setObjectName(QStringLiteral("formBuild"));
+    setModal(true);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setCaption(kProductTitle);
+    m_text->setObjectName(QStringLiteral("progress"));
+    m_text->setWordWrap(true);
+    m_text->setMinimumWidth(360);
+    m_ok->setObjectName(QStringLiteral("ok"));
+    m_ok->hide();
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* column = new QVBoxLayout(body());
+    column->setContentsMargins(20, 16, 20, 12);
+    column->addWidget(m_text);
+    column->addWidget(m_ok, 0, Qt::AlignRight);
+    resize(420, 140);
+    applySkin();
+}
+
+void BuildWindow::setOpensDocuments(bool opens)
+{
+    g_opensDocuments = opens;
+}
+
+void BuildWindow::setProposal(ProposalInput input)
+{
+    m_mode = QStringLiteral("方案书");
+    m_input = std::move(input);
+}
+
+void BuildWindow::setMemo(const QString& modeText, const QString& memoText, ProposalInput input)
+{
+    m_mode = modeText;
+    m_memoText = memoText;
+    m_input = std::move(input);
+}
+
+void BuildWindow::showEvent(QShowEvent* event)
+{
+    SkinnedWindow::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        QTimer::singleShot(0, this, &BuildWindow::run);
+    }
+}
+
+void BuildWindow::reject()
+{
+    // The window closes only through its OK button once the work is done.
+    if (m_finished)
+        SkinnedWindow::reject();
+}
+
+void BuildWindow::showProgress(const QString& text)
+{
+    m_text->setText(text);
+    // Let the window repaint before the step runs; the agent cannot act meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void BuildWindow::run()
+{
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const bool proposal = m_mode == QStringLiteral("方案书");
+    const QString name = proposal ? m_input.planName : m_mode;
+    const QString target =
+        m_target.isEmpty() ? documentPath(outputFolder(), name, QDateTime::currentDateTime()) : m_target;
+    ProposalOptions options;
+    options.settings = ReadWordSettings();
+    options.programFolder = appState().paths.programFolder;
+    options.agentDbPath = appState().databases.agent;
+    options.progress = [this](const QString& text) { showProgress(text); };
+    options.countChanged = refreshStatistics;
+    if (proposal) {
+        try {
+            Db client(appState().databases.client);
+            m_result = GenerateProposal(client, m_input, options, target);
+        } catch (const DbError& error) {
+            m_result = BuildResult{false, failureText(name), error.message(), {}};
+        }
+    } else {
+        m_result = GenerateMemoDocument(m_mode, m_memoText, m_input, options, target);
+    }
+    QApplication::restoreOverrideCursor();
+    QString text = m_result.outcome;
+    if (!m_result.ok && !m_result.error.isEmpty())
+        text += QStringLiteral("\n") + m_result.error;
+    m_text->setText(text);
+    m_finished = true;
+    m_ok->show();
+    m_ok->setFocus();
+    if (m_result.ok && g_opensDocuments)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_result.path));
+}
+
+void GenerateProposalWindow(QWidget* parent, const PreviewData& preview)
+{
+    appState().modeText = QStringLiteral("方案书");
+    ProposalInput input;
+    try {
+        Db client(appState().databases.client);
+        ProductDb product(appState().databases.product);
+        input = proposalInputFrom(preview, loadedPlan(), client, product, appState().paths.programFolder, programToday());
+    } catch (const DbError& error) {
+        ShowMessage(error.message(), kStyleError, kProductTitle, parent);
+        return;
+    }
+    BuildWindow window(parent);
+    window.setProposal(std::move(input));
+    window.exec();
+}
+
+void ExportMemoWindow(QWidget* parent, const QString& modeText, const QString& memoText)
+{
+    appState().modeText = modeText;
+    ProposalInput input;
+    try {
+        Db client(appState().databases.client);
+        input = memoInputFrom(loadedPlan(), client, appState().paths.programFolder, programToday());
+    } catch (const DbError& error) {
+        ShowMessage(error.message(), kStyleError, kProductTitle, parent);
+        return;
+    }
+    BuildWindow window(parent);
+    window.setMemo(modeText, memoText, std::move(input));
+    window.exec();
+}
+
+} // namespace ance

@@ -1,0 +1,59 @@
+// The generation window (formBuild): a progress line while a document is written, then the
+// outcome and the OK button. The work starts when the window is first shown and runs once.
+#pragma once
+
+#include "output/Proposal.h"
+#include "ui/SkinnedWindow.h"
+
+class QLabel;
+
+namespace ance {
+
+class SkinButton;
+struct PreviewData;
+
+class BuildWindow : public SkinnedWindow {
+    Q_OBJECT
+public:
+    explicit BuildWindow(QWidget* parent = nullptr);
+
+    // The proposal of the open plan ("方案书").
+    void setProposal(ProposalInput input);
+    // A memo document ("公司简介", "用户简介", "致客户信") with the editor's current text.
+    void setMemo(const QString& modeText, const QString& memoText, ProposalInput input);
+
+    // Where the document goes (default: the output folder, named after the plan and the time).
+    void setTargetPath(const QString& path) { m_target = path; }
+    // Whether a finished document is opened with the system's default program (off in tests).
+    static void setOpensDocuments(bool opens);
+
+    const BuildResult& result() const { return m_result; }
+    QLabel* progressLabel() const { return m_text; }
+    SkinButton* okButton() const { return m_ok; }
+    bool finished() const { return m_finished; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void run();
+    void showProgress(const QString& text);
+
+    QLabel* m_text;
+    SkinButton* m_ok;
+    QString m_mode;
+    QString m_memoText;
+    ProposalInput m_input;
+    QString m_target;
+    BuildResult m_result;
+    bool m_started = false;
+    bool m_finished = false;
+};
+
+// " ◎生成Word文件": the proposal of the open plan from the open preview.
+void GenerateProposalWindow(QWidget* parent, const PreviewData& preview);
+// The memo editor's "导出到Word".
+void ExportMemoWindow(QWidget* parent, const QString& modeText, const QString& memoText);
+
+} // namespace ance
