@@ -11,6 +11,7 @@
 #include "core/Dates.h"
 #include "core/Sqlite.h"
 #include "core/Text.h"
+#include "output/ui/MemoWindow.h"
 #include "preview/ui/OptionWindow.h"
 #include "preview/ui/PreviewWindow.h"
 #include "preview/ui/OptionWindow.h"
@@ -150,10 +151,10 @@ QWidget* MainWindow::buildLinkBar()
         {QStringLiteral(" ☆财产险"), nullptr},
         {QString(), nullptr},
         {QStringLiteral(" ◇公司资料"), [this] { showPage(CompanyPage); }},
-        {QStringLiteral(" ◇公司简介…"), [this] { appState().modeText = QStringLiteral("公司简介"); notAvailable(); }},
+        {QStringLiteral(" ◇公司简介…"), [this] { memo(QStringLiteral("公司简介")); }},
         {QStringLiteral(" ◆用户资料"), [this] { showPage(AgentPage); }},
-        {QStringLiteral(" ◆用户简介…"), [this] { appState().modeText = QStringLiteral("用户简介"); notAvailable(); }},
-        {QStringLiteral(" △致客户的信…"), [this] { appState().modeText = QStringLiteral("致客户信"); notAvailable(); }},
+        {QStringLiteral(" ◆用户简介…"), [this] { memo(QStringLiteral("用户简介")); }},
+        {QStringLiteral(" △致客户的信…"), [this] { memo(QStringLiteral("致客户信")); }},
         {QString(), nullptr},
         {QStringLiteral(" ¤我的展业夹"), [this] {
              const QString folder = appState().databases.folder;
@@ -472,6 +473,12 @@ void MainWindow::cancelProfile()
     m_companyPage->load();
     m_agentPage->load();
     showStepPage();
+}
+
+void MainWindow::memo(const QString& mode)
+{
+    appState().modeText = mode;
+    OpenMemoEditor(this, mode);
 }
 
 void MainWindow::notAvailable()

@@ -66,6 +66,7 @@ private:
     void updateTips();
     void applyStartPage();
     void notAvailable();
+    void memo(const QString& mode);
     bool familyChecks();
     void reloadProfiles();
 

@@ -307,9 +307,19 @@ private slots:
         QCOMPARE(driver.seen().size(), 2);
         QVERIFY(driver.texts()[0].contains(QStringLiteral("尚未提供")));
         QCOMPARE(driver.texts()[1], QStringLiteral("相关数据库丢失，请联系开发商。"));
+        // The memo links open the memo editor.
+        QString opened;
+        driver.then([&opened](QWidget* w) {
+            opened = QString::fromLatin1(w->metaObject()->className());
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        window.clickLink(QStringLiteral("◇公司简介…"));
+        QVERIFY(opened.contains(QStringLiteral("Memo")));
+        QCOMPARE(appState().modeText, QStringLiteral("公司简介"));
         // Greyed links do nothing.
         window.clickLink(QStringLiteral("☆团体寿险"));
         QCOMPARE(driver.seen().size(), 2);
+        QVERIFY(driver.done());
     }
 
     void companyPageSavesAndCancels()
