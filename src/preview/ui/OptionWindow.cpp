@@ -3,6 +3,7 @@
 #include "PreviewWindow.h"
 #include "app/AppInfo.h"
 #include "app/Environment.h"
+#include "output/ui/PageOptionWindow.h"
 #include "preview/PreviewTexts.h"
 #include "ui/MessageBox.h"
 #include "ui/SkinWidgets.h"
@@ -108,7 +109,7 @@ OptionWindow::OptionWindow(QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     const QList<std::pair<QString, std::function<void()>>> actions = {
-        {QStringLiteral("Word页面"), [this] { ShowMessage(kNotAvailable, 64, {}, this); }},
+        {QStringLiteral("Word页面"), [this] { OpenPageOptions(this); }},
         {QStringLiteral("幻灯片页面"),
          [this] {
              if (appState().databases.slide.isEmpty())

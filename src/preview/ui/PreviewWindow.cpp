@@ -5,6 +5,8 @@
 #include "app/Environment.h"
 #include "clients/ui/ClientUi.h"
 #include "engine/ProductDb.h"
+#include "output/ui/BuildWindow.h"
+#include "output/ui/PageOptionWindow.h"
 #include "core/Text.h"
 #include "preview/PreviewTexts.h"
 #include "ui/MessageBox.h"
@@ -166,7 +168,7 @@ QWidget* PreviewWindow::buildLeftBar()
     m_chartsLink = add(kChartsOff, [this] { toggleCharts(); });
 
     header(QStringLiteral("方案书设置"));
-    add(QStringLiteral(" ▼Word页面选项"), [this] { notAvailable(); });
+    add(QStringLiteral(" ▼Word页面选项"), [this] { OpenPageOptions(this); });
     add(QStringLiteral(" ▼幻灯片页面选项"), [this] { slideLink(); });
 
     header(QStringLiteral("展业工具…"));
@@ -195,7 +197,7 @@ QWidget* PreviewWindow::buildLeftBar()
     header(QStringLiteral("方案书生成…"));
     add(QStringLiteral(" ◎生成Word文件"), [this] {
         appState().modeText = QStringLiteral("方案书");
-        notAvailable();
+        GenerateProposalWindow(this, m_data);
     });
     add(QStringLiteral(" ◎生成幻灯片文件"), [this] { slideLink(); });
 

@@ -142,6 +142,29 @@ private slots:
         QCOMPARE(driver.texts(), QStringList{displayText(slidesComingText())});
     }
 
+    void wordLinksOpenTheirWindows()
+    {
+        PreviewWindow window;
+        window.show();
+        QStringList opened;
+        ModalDriver driver;
+        driver.then([&](QWidget* w) {
+            opened << w->objectName();
+            w->close();
+        });
+        window.link(QStringLiteral(" ▼Word页面选项"))->click();
+        QVERIFY(driver.done());
+        QCOMPARE(opened, QStringList{"formPageOption"});
+        OptionWindow options;
+        driver.then([&](QWidget* w) {
+            opened << w->objectName();
+            w->close();
+        });
+        QTest::mouseClick(options.button(QStringLiteral("Word页面")), Qt::LeftButton);
+        QVERIFY(driver.done());
+        QCOMPARE(opened, (QStringList{"formPageOption", "formPageOption"}));
+    }
+
     void optionsStoreAndRestore()
     {
         {
