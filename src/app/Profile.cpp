@@ -49,6 +49,20 @@ const QStringList& userColumns()
     return columns;
 }
 
+const QVector<std::pair<QString, QString>>& userFieldLabels()
+{
+    static const QVector<std::pair<QString, QString>> labels = {
+        {QStringLiteral("Name"), QStringLiteral("用户姓名：")},    {QStringLiteral("ACode"), QStringLiteral("代理人编号：")},
+        {QStringLiteral("LCode"), QStringLiteral("展业证书号：")}, {QStringLiteral("Title"), QStringLiteral("职位：")},
+        {QStringLiteral("PID"), QStringLiteral("身份证号：")},     {QStringLiteral("Tel"), QStringLiteral("联系电话：")},
+        {QStringLiteral("Fax"), QStringLiteral("传真号码：")},     {QStringLiteral("Cell"), QStringLiteral("移动电话：")},
+        {QStringLiteral("BP"), QStringLiteral("传呼机：")},        {QStringLiteral("Address"), QStringLiteral("联系地址：")},
+        {QStringLiteral("Zip"), QStringLiteral("邮政编码：")},     {QStringLiteral("eMail"), QStringLiteral("电子邮件：")},
+        {QStringLiteral("WebSite"), QStringLiteral("个人网站：")},
+    };
+    return labels;
+}
+
 int userFieldLimit(const QString& column)
 {
     static const QMap<QString, int> limits = {{"Name", 20}, {"ACode", 20}, {"LCode", 25}, {"Title", 50},

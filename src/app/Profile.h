@@ -4,6 +4,9 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include <utility>
 
 namespace ance {
 
@@ -17,6 +20,9 @@ int companyFieldLimit(const QString& column);
 // Columns of the User row and their input limits, in stored order.
 const QStringList& userColumns();
 int userFieldLimit(const QString& column);
+// Labels of the User columns on the agent page, in stored order. The proposal's header finds
+// its contact item by these labels ("联系电话：", "移动电话：", ...), so they are kept in one place.
+const QVector<std::pair<QString, QString>>& userFieldLabels(); // (column, label)
 // The agent's identity columns, shown read-only and never written by the profile page.
 inline const QStringList kUserReadOnlyColumns = {QStringLiteral("Name"), QStringLiteral("ACode"), QStringLiteral("LCode")};
 

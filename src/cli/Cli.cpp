@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -75,9 +76,19 @@ int usage()
 
 int run(int argc, char** argv, QByteArrayView embeddedProduct)
 {
-    QCoreApplication app(argc, argv);
+    // Charts and documents draw text, which needs a GUI application; the command line never
+    // shows a window, so it runs on the offscreen platform unless told otherwise.
+    // The arguments are taken before the application sees them: Qt consumes options of its own
+    // (such as --style), which are also command options here.
+    QStringList rawArgs;
+    for (int i = 1; i < argc; ++i)
+        rawArgs << QString::fromLocal8Bit(argv[i]);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int appArgc = 1;
+    QGuiApplication app(appArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ance"));
-    QStringList args = app.arguments().mid(1);
+    QStringList args = rawArgs;
 
     Context context;
     // Global options come before the command.

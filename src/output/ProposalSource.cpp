@@ -60,19 +60,7 @@ void fillPeople(ProposalInput& input, const LoadedPlan& plan, Db& clientDb, cons
 
 } // namespace
 
-const QVector<std::pair<QString, QString>>& agentProfileLabels()
-{
-    static const QVector<std::pair<QString, QString>> labels = {
-        {QStringLiteral("Name"), QStringLiteral("用户姓名：")},    {QStringLiteral("ACode"), QStringLiteral("代理人编号：")},
-        {QStringLiteral("LCode"), QStringLiteral("展业证书号：")}, {QStringLiteral("Title"), QStringLiteral("职位：")},
-        {QStringLiteral("PID"), QStringLiteral("身份证号：")},     {QStringLiteral("Tel"), QStringLiteral("联系电话：")},
-        {QStringLiteral("Fax"), QStringLiteral("传真：")},         {QStringLiteral("Cell"), QStringLiteral("移动电话：")},
-        {QStringLiteral("BP"), QStringLiteral("传呼机：")},        {QStringLiteral("Address"), QStringLiteral("联系地址：")},
-        {QStringLiteral("Zip"), QStringLiteral("邮政编码：")},     {QStringLiteral("eMail"), QStringLiteral("电子邮件：")},
-        {QStringLiteral("WebSite"), QStringLiteral("个人网站：")},
-    };
-    return labels;
-}
+const QVector<std::pair<QString, QString>>& agentProfileLabels() { return userFieldLabels(); }
 
 ProposalInput proposalInputFrom(const PreviewData& preview, const LoadedPlan& plan, Db& clientDb, ProductDb& product,
                                 const QString& programFolder, const QDate& today)

@@ -64,23 +64,10 @@ ProfilePage::ProfilePage(Kind kind, QWidget* parent)
         m_photo->setToolTip(QStringLiteral("点击这里选择您的照片"));
         m_photo->installEventFilter(this);
         side->addWidget(m_photo);
-        const QList<std::tuple<QString, QString, bool>> rows = {
-            {QStringLiteral("用户姓名："), QStringLiteral("Name"), true},
-            {QStringLiteral("代理人编号："), QStringLiteral("ACode"), true},
-            {QStringLiteral("展业证书号："), QStringLiteral("LCode"), true},
-            {QStringLiteral("职位："), QStringLiteral("Title"), false},
-            {QStringLiteral("身份证号："), QStringLiteral("PID"), false},
-            {QStringLiteral("电话："), QStringLiteral("Tel"), false},
-            {QStringLiteral("传真："), QStringLiteral("Fax"), false},
-            {QStringLiteral("手机："), QStringLiteral("Cell"), false},
-            {QStringLiteral("传呼："), QStringLiteral("BP"), false},
-            {QStringLiteral("地址："), QStringLiteral("Address"), false},
-            {QStringLiteral("邮编："), QStringLiteral("Zip"), false},
-            {QStringLiteral("电子邮件："), QStringLiteral("eMail"), false},
-            {QStringLiteral("个人网址："), QStringLiteral("WebSite"), false}};
+        const auto& rows = userFieldLabels();
         for (int i = 0; i < rows.size(); ++i) {
-            const auto& [caption, col, readOnly] = rows[i];
-            addField(grid, i, caption, col, userFieldLimit(col), readOnly);
+            const auto& [col, caption] = rows[i];
+            addField(grid, i, caption, col, userFieldLimit(col), kUserReadOnlyColumns.contains(col));
         }
     }
     side->addStretch(1);
