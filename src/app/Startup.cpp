@@ -21,6 +21,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
+#include <unistd.h>
 #endif
 
 namespace ance {
@@ -63,6 +64,19 @@ QByteArray readFile(const QString& path, bool* ok)
 }
 
 } // namespace
+
+void PrepareRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+#ifdef Q_OS_UNIX
+    const QString runtime = QDir::tempPath() + QStringLiteral("/ance-runtime-") + QString::number(::getuid());
+#else
+    const QString runtime = QDir::tempPath() + QStringLiteral("/ance-runtime");
+#endif
+    if (QDir().mkpath(runtime) && QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+}
 
 InstanceLock::InstanceLock() = default;
 InstanceLock::~InstanceLock() = default;

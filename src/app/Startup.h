@@ -22,6 +22,11 @@ struct StartupOptions {
     bool install = true;   // fill a missing data folder first
 };
 
+// Makes sure the per-user runtime folder is set (a private folder in the temporary folder when
+// there is no login session), so both programs keep their instance lock in the same place.
+// Call before the application object is created.
+void PrepareRuntimeFolder();
+
 // Holds the single-instance lock of a data folder for the life of the program.
 class InstanceLock {
 public:

@@ -85,6 +85,7 @@ int run(int argc, char** argv, QByteArrayView embeddedProduct)
         rawArgs << QString::fromLocal8Bit(argv[i]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareRuntimeFolder();
     int appArgc = 1;
     QGuiApplication app(appArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ance"));
