@@ -88,17 +88,6 @@ int cmdProposal(Context& context)
         if (plan.policyCount < 1)
             return fail(QStringLiteral("方案《%1》中没有保单。").arg(plan.plan.name));
         const PreviewData preview = BuildPreview(plan, product, configuredCompanyName(), readDisplayOptions());
-        // Chart texts need the platform's fonts, which only a GUI application provides; an
-        // offscreen one lives while the document is made.
-        std::unique_ptr<QGuiApplication> gui;
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "ance-cli";
-            static char* argv[] = {name, nullptr};
-            gui = std::make_unique<QGuiApplication>(argc, argv);
-        }
         const QString path = QFileInfo(*out).absoluteFilePath();
         // --repeat N times the whole making of the document (charts drawn, pages written,
         // file saved) and reports the median, as a benchmark.
@@ -115,7 +104,6 @@ int cmdProposal(Context& context)
             if (!result.ok)
                 break;
         }
-        gui.reset();
         if (!result.ok)
             return fail(result.outcome + (result.error.isEmpty() ? QString() : QStringLiteral("\n") + result.error));
         std::sort(times.begin(), times.end());

@@ -139,19 +139,7 @@ int cmdChart(Context& context)
     const DisplayTable& table = *opened->data.benefitTable(page);
     const ChartGeometry geometry = chartGeometry(table, chartKindOfPage(page), opened->data.options);
 
-    // Text needs the platform's fonts, which only a GUI application provides; the command
-    // line runs without one, so an offscreen one lives for the drawing.
-    std::unique_ptr<QGuiApplication> gui;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "ance-cli";
-        static char* argv[] = {name, nullptr};
-        gui = std::make_unique<QGuiApplication>(argc, argv);
-    }
     const QImage image = renderBenefitChart(geometry, QSize(width, height));
-    gui.reset();
     if (!image.save(*out, "PNG"))
         return fail(QStringLiteral("无法写入图片：%1").arg(*out));
     printJson(QJsonObject{
