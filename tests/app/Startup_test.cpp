@@ -123,8 +123,9 @@ TEST_F(SetUpDatabasesTest, MissingDatabasesStopWithTheirNumber)
         QString error;
         ASSERT_TRUE(installDataFolder(caseHome, &error));
         appState().paths = pathsForDataFolder(caseHome);
-        if (c.remove)
+        if (c.remove) {
             ASSERT_TRUE(QFile::remove(caseHome + u'/' + QLatin1String(c.remove)));
+        }
         prompter.clear();
         EXPECT_FALSE(SetUpDatabases(prompter, c.product ? QByteArrayView(kSomeProductBytes) : QByteArrayView()));
         ASSERT_EQ(prompter.shown().size(), 1);
@@ -132,8 +133,9 @@ TEST_F(SetUpDatabasesTest, MissingDatabasesStopWithTheirNumber)
         EXPECT_EQ(prompter.last().style, kStyleError);
         EXPECT_TRUE(appState().databases.product.isEmpty());
         // a missing database is reported, never silently recreated
-        if (c.remove)
+        if (c.remove) {
             EXPECT_FALSE(QFileInfo::exists(caseHome + u'/' + QLatin1String(c.remove)));
+        }
     }
 }
 
