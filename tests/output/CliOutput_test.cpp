@@ -46,8 +46,9 @@ TEST_F(CliProposalTest, WritesTheProposalOfAStoredPlan)
     EXPECT_FALSE(texts.contains(QStringLiteral("万能保险利益演示表")));
     // The product book's version is named in the software notes.
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QStringLiteral("* 产品数据库版本：")) && t.size() > 12; }));
-    // Charts of the basic, dividend and simple tables.
-    EXPECT_EQ(document["pictures"].toInt(), 3);
+    // The default cover picture of a new data folder and the charts of the basic, dividend and
+    // simple tables.
+    EXPECT_EQ(document["pictures"].toInt(), 4);
     // The whole-life table of the 33-year-old runs 72 years: titles, 1-20, 25..70.
     EXPECT_EQ(tables(document)[3]["rows"].toInt(), 1 + 20 + 10);
 
