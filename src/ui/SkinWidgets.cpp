@@ -2,6 +2,7 @@
 
 #include "SkinnedWindow.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -215,6 +216,40 @@ QLabel* makeHeading(QWidget* parent)
     label->setFont(f);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+QList<SkinButton*> layoutStepPage(QWidget* page, QLabel* heading, QTableWidget* grid,
+                                  const QList<PageCommand>& commands, const QString& highlighted)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addWidget(heading);
+    auto* rule = new QFrame(page);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(rule);
+    auto* row = new QHBoxLayout;
+    row->addWidget(grid, 1);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(8);
+    QList<SkinButton*> buttons;
+    for (const PageCommand& command : commands) {
+        if (command.name.isEmpty()) {
+            column->addSpacing(14);
+            continue;
+        }
+        auto* button = new SkinButton(command.caption, page, command.name == highlighted);
+        button->setObjectName(command.name);
+        button->setAutoDefault(false);
+        button->setMinimumWidth(96);
+        QObject::connect(button, &QPushButton::clicked, page, command.run);
+        column->addWidget(button);
+        buttons << button;
+    }
+    column->addStretch(1);
+    row->addLayout(column);
+    layout->addLayout(row, 1);
+    return buttons;
 }
 
 } // namespace ance

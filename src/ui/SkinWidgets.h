@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <functional>
+
 class QLabel;
 
 namespace ance {
@@ -70,6 +72,18 @@ void proportionColumns(QTableWidget* grid, const QVector<double>& units, double 
 
 // A heading label (bold, larger) over a page's grid.
 QLabel* makeHeading(QWidget* parent);
+
+// One command of a step page's button column; an empty name leaves a gap.
+struct PageCommand {
+    QString name;
+    QString caption;
+    std::function<void()> run;
+};
+
+// Lays out a step page: the heading, a rule, and the grid beside a column of command buttons
+// (the one named `highlighted` uses the highlighted pictures). Returns the buttons made.
+QList<SkinButton*> layoutStepPage(QWidget* page, QLabel* heading, QTableWidget* grid,
+                                  const QList<PageCommand>& commands, const QString& highlighted);
 
 // Text shown in message labels: stored line breaks (CR LF) become plain new lines.
 QString displayText(const QString& text);

@@ -24,41 +24,14 @@ FamilyPage::FamilyPage(QWidget* parent)
 {
     setObjectName(QStringLiteral("familyStep"));
     m_grid->setObjectName(QStringLiteral("memberGrid"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(m_heading);
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(rule);
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_grid, 1);
-    auto* commands = new QVBoxLayout;
-    commands->setSpacing(8);
-    const QList<std::tuple<QString, QString, void (FamilyPage::*)()>> list = {
-        {QStringLiteral("newFamily"), QStringLiteral("新建家庭"), &FamilyPage::newFamily},
-        {QStringLiteral("openFamily"), QStringLiteral("打开家庭"), &FamilyPage::openFamily},
-        {QString(), QString(), nullptr},
-        {QStringLiteral("addMember"), QStringLiteral("增加成员"), &FamilyPage::addMember},
-        {QStringLiteral("editMember"), QStringLiteral("修改资料"), &FamilyPage::editMember},
-        {QStringLiteral("deleteMember"), QStringLiteral("删除成员"), &FamilyPage::deleteMember},
-    };
-    for (const auto& [name, caption, handler] : list) {
-        if (name.isEmpty()) {
-            commands->addSpacing(14);
-            continue;
-        }
-        auto* button = new SkinButton(caption, this, name == QStringLiteral("openFamily"));
-        button->setObjectName(name);
-        button->setAutoDefault(false);
-        button->setMinimumWidth(96);
-        connect(button, &QPushButton::clicked, this, handler);
-        commands->addWidget(button);
-        m_buttons << button;
-    }
-    commands->addStretch(1);
-    row->addLayout(commands);
-    layout->addLayout(row, 1);
+    m_buttons = layoutStepPage(this, m_heading, m_grid, {
+        {QStringLiteral("newFamily"), QStringLiteral("新建家庭"), [this] { newFamily(); }},
+        {QStringLiteral("openFamily"), QStringLiteral("打开家庭"), [this] { openFamily(); }},
+        {},
+        {QStringLiteral("addMember"), QStringLiteral("增加成员"), [this] { addMember(); }},
+        {QStringLiteral("editMember"), QStringLiteral("修改资料"), [this] { editMember(); }},
+        {QStringLiteral("deleteMember"), QStringLiteral("删除成员"), [this] { deleteMember(); }},
+    }, QStringLiteral("openFamily"));
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { editMember(); });
     m_grid->installEventFilter(this);
     refresh();

@@ -25,44 +25,17 @@ PlanPage::PlanPage(QWidget* parent)
 {
     setObjectName(QStringLiteral("planStep"));
     m_grid->setObjectName(QStringLiteral("planGrid"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(m_heading);
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(rule);
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_grid, 1);
-    auto* commands = new QVBoxLayout;
-    commands->setSpacing(8);
-    const QList<std::tuple<QString, QString, void (PlanPage::*)()>> list = {
-        {QStringLiteral("newPlan"), QStringLiteral("新建方案"), &PlanPage::newPlan},
-        {QStringLiteral("openPlan"), QStringLiteral("打开方案"), &PlanPage::openPlan},
-        {QString(), QString(), nullptr},
-        {QStringLiteral("addPolicy"), QStringLiteral("增加保单"), &PlanPage::addPolicy},
-        {QStringLiteral("editPolicy"), QStringLiteral("修改保单"), &PlanPage::editPolicy},
-        {QStringLiteral("deletePolicy"), QStringLiteral("删除保单"), &PlanPage::deletePolicy},
-        {QString(), QString(), nullptr},
-        {QStringLiteral("importPreset"), QStringLiteral("导入预组合"), &PlanPage::importPreset},
-        {QStringLiteral("exportPreset"), QStringLiteral("导出预组合"), &PlanPage::exportPreset},
-    };
-    for (const auto& [name, caption, handler] : list) {
-        if (name.isEmpty()) {
-            commands->addSpacing(14);
-            continue;
-        }
-        auto* button = new SkinButton(caption, this, name == QStringLiteral("openPlan"));
-        button->setObjectName(name);
-        button->setAutoDefault(false);
-        button->setMinimumWidth(96);
-        connect(button, &QPushButton::clicked, this, handler);
-        commands->addWidget(button);
-        m_buttons << button;
-    }
-    commands->addStretch(1);
-    row->addLayout(commands);
-    layout->addLayout(row, 1);
+    m_buttons = layoutStepPage(this, m_heading, m_grid, {
+        {QStringLiteral("newPlan"), QStringLiteral("新建方案"), [this] { newPlan(); }},
+        {QStringLiteral("openPlan"), QStringLiteral("打开方案"), [this] { openPlan(); }},
+        {},
+        {QStringLiteral("addPolicy"), QStringLiteral("增加保单"), [this] { addPolicy(); }},
+        {QStringLiteral("editPolicy"), QStringLiteral("修改保单"), [this] { editPolicy(); }},
+        {QStringLiteral("deletePolicy"), QStringLiteral("删除保单"), [this] { deletePolicy(); }},
+        {},
+        {QStringLiteral("importPreset"), QStringLiteral("导入预组合"), [this] { importPreset(); }},
+        {QStringLiteral("exportPreset"), QStringLiteral("导出预组合"), [this] { exportPreset(); }},
+    }, QStringLiteral("openPlan"));
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { editPolicy(); });
     m_grid->installEventFilter(this);
     refresh();
