@@ -24,12 +24,14 @@ QString screenshotFolder(const QStringList& args)
     return at > 0 && at + 1 < args.size() ? args[at + 1] : QString();
 }
 
-StartupOptions parseOptions(const QStringList& args)
+StartupOptions parseOptions(const QStringList& args, bool* emptyHome)
 {
     StartupOptions options;
     for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--home"))
+        if (args[i] == QStringLiteral("--home")) {
             options.home = args[++i];
+            *emptyHome = options.home.trimmed().isEmpty();
+        }
         else if (args[i] == QStringLiteral("--today"))
             options.today = QDate::fromString(args[++i], Qt::ISODate);
         else if (args[i] == QStringLiteral("--product-db"))
@@ -49,7 +51,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ance"));
     QApplication::setApplicationDisplayName(kProductTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ance/icon.png")));
-    const StartupOptions options = parseOptions(app.arguments());
+    bool emptyHome = false;
+    const StartupOptions options = parseOptions(app.arguments(), &emptyHome);
+    if (emptyHome) {
+        guiPrompter().showMessage(kEmptyHomeMessage, kStyleError, kProductTitle);
+        return 1;
+    }
 
     // A second program on the same data folder ends at once, without a word.
     InstanceLock lock;

@@ -80,6 +80,52 @@ QString resolveDataFolder(const QString& homeOption)
     return QDir(base.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : base).filePath(QStringLiteral("ance"));
 }
 
+QString canonicalFolderPath(const QString& folder)
+{
+    QString existing = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList rest;
+    while (!QFileInfo::exists(existing)) {
+        const QFileInfo info(existing);
+        if (info.path() == existing)
+            break;
+        rest.prepend(info.fileName());
+        existing = info.path();
+    }
+    QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = existing;
+    for (const QString& part : rest)
+        canonical = QDir(canonical).filePath(part);
+    return QDir::cleanPath(canonical);
+}
+
+bool isDataFolderOwnPath(const QString& dataFolder, const QString& path)
+{
+    if (dataFolder.isEmpty() || path.isEmpty())
+        return false;
+    const QString home = canonicalFolderPath(dataFolder);
+    const QString target = canonicalFolderPath(path);
+    if (target == home)
+        return true;
+    for (const char* inner : {"system", "registry", "Skin"}) {
+        const QString folder = home + u'/' + QLatin1String(inner);
+        if (target == folder || target.startsWith(folder + u'/'))
+            return true;
+    }
+    for (const char* own : {"Private.dll", "Aveno.dll", "Aveno.ini", "Analyst.dll", "PowerPoint/PPT.dll", "Info/Info.dll"})
+        if (target == home + u'/' + QLatin1String(own))
+            return true;
+    // any other file the data folder itself holds
+    const QFileInfo info(target);
+    return info.path() == home && info.exists();
+}
+
+QString dataFolderOwnPathMessage(const QString& path)
+{
+    return QStringLiteral("不能写入“%1”：这是程序自己的数据文件或文件夹，请另选一个保存位置。")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
 bool dataFolderInstalled(const QString& folder)
 {
     QDir dir(folder);

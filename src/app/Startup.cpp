@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "core/Prompter.h"
 #include "core/RecordId.h"
+#include "core/Sqlite.h"
 #include "core/Text.h"
 #include "AppInfo.h"
 
@@ -88,7 +89,8 @@ bool InstanceLock::acquire(const QString& dataFolder)
     if (runtime.isEmpty() || !QFileInfo(runtime).isDir())
         runtime = QDir::tempPath();
     QDir().mkpath(runtime);
-    const QByteArray key = QCryptographicHash::hash(QDir(dataFolder).absolutePath().toUtf8(),
+    // One folder has one lock whatever its spelling: symbolic links, "..", a trailing slash.
+    const QByteArray key = QCryptographicHash::hash(canonicalFolderPath(dataFolder).toUtf8(),
                                                     QCryptographicHash::Sha1).toHex().left(16);
     m_lock = std::make_unique<QLockFile>(runtime + QStringLiteral("/ance-") + QString::fromLatin1(key) + QStringLiteral(".lock"));
     m_lock->setStaleLockTime(0); // a lock of a crashed program is recognised by its process id
@@ -141,18 +143,45 @@ bool SetUpDatabases(Prompter& prompter, QByteArrayView productBytes, const QStri
             return false;
         }
     }
+    if (!productOverride.isEmpty())
+        setShownDatabasePath(productFile, QFileInfo(productOverride).absoluteFilePath());
+
+    // 3. The product book and the client database must be readable databases; a damaged client
+    //    database is found now rather than when a family is first opened.
+    const auto stop = [&](const QString& text) {
+        QFile::remove(productFile);
+        prompter.showMessage(text, kStyleError, kProductTitle);
+        return false;
+    };
+    try {
+        Db product(productFile, Db::Mode::ReadOnly);
+        if (!product.tableExists(QStringLiteral("Main")) || !product.tableExists(QStringLiteral("MainOption")))
+            return stop(QStringLiteral("不是有效的产品数据库：%1，程序中断！")
+                            .arg(QDir::toNativeSeparators(productOverride.isEmpty() ? productFile : QFileInfo(productOverride).absoluteFilePath())));
+    } catch (const DbError& e) {
+        return stop(e.message() + QStringLiteral("，程序中断！"));
+    }
+    try {
+        Db client(checks[1]);
+        const QString verdict = client.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        if (verdict != QLatin1String("ok"))
+            return stop(QStringLiteral("客户数据库已损坏：%1，程序中断！请用备份的文件替换它。").arg(QDir::toNativeSeparators(checks[1])));
+    } catch (const DbError& e) {
+        return stop(e.message() + QStringLiteral("，程序中断！"));
+    }
+
     state.databases.product = productFile;
     state.productIsTemporary = true;
     state.databases.client = checks[1];
     state.databases.agent = paths.systemFolder + QStringLiteral("MsROM32.dll");
 
-    // 3. Optional databases: set only when present.
+    // 4. Optional databases: set only when present.
     auto ifExists = [](const QString& path) { return QFileInfo(path).isFile() ? path : QString(); };
     state.databases.slide = ifExists(paths.programFolder + QStringLiteral("PowerPoint/PPT.dll"));
     state.databases.analysis = ifExists(paths.programFolder + QStringLiteral("Analyst.dll"));
     state.databases.folder = ifExists(paths.programFolder + QStringLiteral("Info/Info.dll"));
 
-    // 4. The agent database is made from its template on first use.
+    // 5. The agent database is made from its template on first use.
     if (!QFileInfo(state.databases.agent).isFile()) {
         QDir().mkpath(paths.systemFolder);
         QFile::copy(checks[2], state.databases.agent);
@@ -184,8 +213,10 @@ bool InitApplication(Prompter& prompter, const StartupOptions& options, QByteArr
 void ShutdownCleanup()
 {
     AppState& state = appState();
-    if (state.productIsTemporary && !state.databases.product.isEmpty())
+    if (state.productIsTemporary && !state.databases.product.isEmpty()) {
         QFile::remove(state.databases.product);
+        setShownDatabasePath(state.databases.product, {});
+    }
     state.databases.product.clear();
     state.productIsTemporary = false;
 }

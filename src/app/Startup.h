@@ -15,6 +15,9 @@ namespace ance {
 
 class Prompter;
 
+// The refusal of "--home" with an empty folder name (which would otherwise mean the default folder).
+inline const QString kEmptyHomeMessage = QStringLiteral("参数 --home 需要一个数据文件夹，不能为空。");
+
 struct StartupOptions {
     QString home;          // --home
     QDate today;           // --today; invalid = the system date

@@ -2,6 +2,7 @@
 
 #include "app/DataFolder.h"
 #include "app/Environment.h"
+#include "app/Startup.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -101,6 +102,9 @@ int run(int argc, char** argv, QByteArrayView embeddedProduct)
             return fail(QStringLiteral("参数 %1 缺少取值").arg(name));
         const QString value = args.takeFirst();
         if (name == QStringLiteral("--home")) {
+            // An empty folder name must not quietly fall back to the default data folder.
+            if (value.trimmed().isEmpty())
+                return fail(kEmptyHomeMessage);
             context.options.home = value;
         } else if (name == QStringLiteral("--today")) {
             context.options.today = QDate::fromString(value, Qt::ISODate);

@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "clients/Families.h"
 #include "clients/PlanFile.h"
+#include "core/Text.h"
 #include "clients/Plans.h"
 #include "clients/Presets.h"
 #include "clients/RecordList.h"
@@ -11,6 +12,8 @@
 #include "engine/ProductDb.h"
 
 #include <QFile>
+
+#include <cerrno>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -177,12 +180,14 @@ int cmdLoad(Context& context)
     if (files.size() != 1)
         return fail(QStringLiteral("用法：load FILE.json"));
     QFile file(files.first());
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("无法读取方案文件：%1").arg(files.first()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int reason = errno;
+        return fail(QStringLiteral("无法读取方案文件“%1”：%2").arg(files.first(), systemErrorText(reason)));
+    }
     QString error;
     const std::optional<PlanFile> planFile = parsePlanFile(file.readAll(), &error);
     if (!planFile)
-        return fail(error);
+        return fail(QStringLiteral("%1：%2").arg(files.first(), error));
     Workspace w;
     error = loadPlanFile(w.session, *planFile);
     if (!error.isEmpty())

@@ -1,6 +1,8 @@
 // Commands of the document output: the Word proposal of a stored plan.
 #include "Cli.h"
 
+#include "app/DataFolder.h"
+
 #include "app/Environment.h"
 #include "clients/Families.h"
 #include "clients/Plans.h"
@@ -61,6 +63,8 @@ int cmdProposal(Context& context)
     const auto out = context.required(QStringLiteral("--out"));
     if (!familyKey || !planKey || !out)
         return 1;
+    if (isDataFolderOwnPath(appState().paths.programFolder, *out))
+        return fail(dataFolderOwnPathMessage(*out));
     ProposalOptions options;
     options.settings = ReadWordSettings();
     const auto style = choice(context, QStringLiteral("--style"), 2);

@@ -1,6 +1,8 @@
 // Commands of the proposal preview: the display tables as JSON, and a chart as a picture.
 #include "Cli.h"
 
+#include "app/DataFolder.h"
+
 #include "app/Environment.h"
 #include "clients/Families.h"
 #include "clients/Plans.h"
@@ -125,6 +127,8 @@ int cmdChart(Context& context)
     const auto out = context.required(QStringLiteral("--out"));
     if (!tableName || !out)
         return 1;
+    if (isDataFolderOwnPath(appState().paths.programFolder, *out))
+        return fail(dataFolderOwnPathMessage(*out));
     const int index = int(chartTableNames().indexOf(tableName->toLower()));
     if (index < 0)
         return fail(QStringLiteral("--table 应为 basic、dividend、universal、unitlinked 或 simple：%1").arg(*tableName));

@@ -352,7 +352,9 @@ std::optional<PlanFile> parsePlanFile(const QByteArray& json, QString* error)
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         if (error)
-            *error = QStringLiteral("方案文件不是有效的 JSON 文档：") + parseError.errorString();
+            *error = parseError.error != QJsonParseError::NoError
+                ? QStringLiteral("方案文件不是有效的 JSON 文档（第 %1 个字节附近格式有误）").arg(parseError.offset + 1)
+                : QStringLiteral("方案文件不是有效的 JSON 文档（内容应是一个对象）");
         return std::nullopt;
     }
     try {

@@ -69,7 +69,7 @@ bool startsNewEntry(const QString& item)
     return equals >= 0 && equals < 11;
 }
 
-QString readText(const QString& path, bool* ok)
+QString readText(const QString& path, bool* ok, TextEncoding* encoding = nullptr)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -77,10 +77,7 @@ QString readText(const QString& path, bool* ok)
         return {};
     }
     *ok = true;
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    return QString::fromUtf8(bytes);
+    return decodeText(file.readAll(), encoding);
 }
 
 } // namespace
@@ -128,7 +125,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes)
 bool WriteIniValue(const QString& section, const QString& key, const QString& value, const QString& filePath)
 {
     bool ok = false;
-    const QString content = readText(filePath, &ok);
+    TextEncoding encoding = TextEncoding::Utf8;
+    const QString content = readText(filePath, &ok, &encoding);
     QStringList lines = content.isEmpty() ? QStringList() : content.split(QRegularExpression(QStringLiteral("\r?\n")));
     while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
         lines.removeLast();
@@ -166,7 +164,8 @@ bool WriteIniValue(const QString& section, const QString& key, const QString& va
             lines.insert(insertAt, entry);
         }
     }
-    return writeFileAtomically(filePath, (lines.join(kLineBreak) + kLineBreak).toUtf8());
+    // Written back in the encoding it was read in, so a file other programs read stays readable.
+    return writeFileAtomically(filePath, encodeText(lines.join(kLineBreak) + kLineBreak, encoding));
 }
 
 } // namespace ance

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "Ini.h"
+#include "Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,13 +77,13 @@ SettingsStore::SettingsStore(QString registryFolder, QString applicationName)
 
 QString SettingsStore::filePath() const { return QDir(m_folder).filePath(fileNameFor(m_applicationName)); }
 
-SettingsStore::Sections SettingsStore::load() const
+SettingsStore::Sections SettingsStore::load(TextEncoding* encoding) const
 {
     Sections sections;
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly))
         return sections;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    const QStringList lines = decodeText(file.readAll(), encoding).split(u'\n');
     QString current;
     for (QString line : lines) {
         if (line.endsWith(u'\r'))
@@ -111,7 +112,8 @@ QString SettingsStore::read(const QString& section, const QString& key, const QS
 
 bool SettingsStore::save(const QString& section, const QString& key, const QString& value) const
 {
-    Sections sections = load();
+    TextEncoding encoding = TextEncoding::Utf8;
+    Sections sections = load(&encoding);
     sections[section][key] = value;
     QString text;
     for (auto s = sections.constBegin(); s != sections.constEnd(); ++s) {
@@ -121,7 +123,7 @@ bool SettingsStore::save(const QString& section, const QString& key, const QStri
     }
     if (!QDir().mkpath(m_folder))
         return false;
-    return writeFileAtomically(filePath(), text.toUtf8());
+    return writeFileAtomically(filePath(), encodeText(text, encoding));
 }
 
 } // namespace ance

@@ -10,6 +10,8 @@
 
 namespace ance {
 
+enum class TextEncoding;
+
 class SettingsStore {
 public:
     // `registryFolder` holds one file per application name.
@@ -25,7 +27,8 @@ public:
 
 private:
     using Sections = QMap<QString, QMap<QString, QString>>;
-    Sections load() const;
+    // `encoding` receives the file's encoding (UTF-8, or GBK for a file from Chinese Windows).
+    Sections load(TextEncoding* encoding = nullptr) const;
 
     QString m_folder;
     QString m_applicationName;

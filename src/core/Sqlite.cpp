@@ -1,11 +1,40 @@
 #include "Sqlite.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
 namespace ance {
+
+namespace {
+
+QMutex shownPathsLock;
+QHash<QString, QString>& shownPaths()
+{
+    static QHash<QString, QString> paths;
+    return paths;
+}
+
+QString shownPath(const QString& actual)
+{
+    QMutexLocker locker(&shownPathsLock);
+    return shownPaths().value(actual, actual);
+}
+
+} // namespace
+
+void setShownDatabasePath(const QString& actual, const QString& shown)
+{
+    QMutexLocker locker(&shownPathsLock);
+    if (shown.isEmpty())
+        shownPaths().remove(actual);
+    else
+        shownPaths().insert(actual, shown);
+}
+
 
 DbError::DbError(const QString& message)
     : std::runtime_error(message.toStdString())
@@ -240,7 +269,7 @@ void Db::fail(int code, const QString& what) const
     }
     }
     Q_UNUSED(what);
-    throw DbError(QStringLiteral("%1：%2").arg(reason, m_path));
+    throw DbError(QStringLiteral("%1：%2").arg(reason, shownPath(m_path)));
 }
 
 Statement& Db::query(const QString& sql, const QVariantList& params)

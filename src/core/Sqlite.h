@@ -29,6 +29,10 @@ private:
     QString m_message;
 };
 
+// Messages about the database file `actual` name `shown` instead: the product book is read from a
+// temporary copy, but the agent must be told about the file they gave. An empty `shown` forgets.
+void setShownDatabasePath(const QString& actual, const QString& shown);
+
 // Returns `name` when it is a plain identifier ([A-Za-z0-9_]+), else throws DbError.
 QString checkedTableName(const QString& name);
 bool isPlainIdentifier(const QString& name);

@@ -26,4 +26,18 @@ int charCount(const QString& text);
 // A number as plain text without a trailing ".0" for whole values (used for ids and ages).
 QString plainNumber(double value);
 
+// An operating-system error (an errno value) as a Chinese sentence for the agent: disk full,
+// no permission, name too long, a folder where a file was expected... Unusual errors keep the
+// system's own text in parentheses.
+QString systemErrorText(int errorNumber);
+
+// The encodings a settings file may come in: UTF-8 (with or without a byte-order mark), or GBK,
+// the usual encoding of files written on Chinese Windows (read as its superset GB18030).
+enum class TextEncoding { Utf8, Utf8Bom, Gbk };
+
+// Decodes a file's bytes: valid UTF-8 is UTF-8, anything else is GBK. `encoding` receives what
+// was found, so the file can be written back in the same encoding.
+QString decodeText(const QByteArray& bytes, TextEncoding* encoding = nullptr);
+QByteArray encodeText(const QString& text, TextEncoding encoding);
+
 } // namespace ance

@@ -1,5 +1,7 @@
 #include "Package.h"
 
+#include "core/Text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,24 +77,27 @@ bool Package::save(const QString& path, QString* error) const
         return false;
     };
     const QFileInfo target(path);
+    errno = 0;
     if (!QDir().mkpath(target.absolutePath()))
-        return failed(QStringLiteral("无法建立文件夹"));
+        return failed(QStringLiteral("无法建立文件夹（%1）").arg(systemErrorText(errno)));
     // The temporary name keeps the finished name free until the package is complete.
     QTemporaryFile temporary(target.absoluteFilePath() + QStringLiteral(".tmp-XXXXXX"));
     temporary.setAutoRemove(true);
+    errno = 0;
     if (!temporary.open())
-        return failed(temporary.errorString());
+        return failed(systemErrorText(errno));
     const QByteArray bytes = toBytes();
     if (bytes.isEmpty())
         return failed(QStringLiteral("文档打包失败"));
+    errno = 0;
     if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-        return failed(temporary.errorString());
+        return failed(systemErrorText(errno));
     const QString temporaryName = temporary.fileName();
     temporary.close();
     // rename() replaces an older file of the same name in one step: the target is either the
     // old file or the whole new one, never a part.
     if (std::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(path).constData()) != 0)
-        return failed(QString::fromLocal8Bit(std::strerror(errno)));
+        return failed(systemErrorText(errno));
     temporary.setAutoRemove(false);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
@@ -138,22 +143,44 @@ QByteArray Package::toBytes() const
     return bytes;
 }
 
+// Characters XML 1.0 allows: tab, line feed, carriage return, U+0020-U+D7FF, U+E000-U+FFFD and
+// the supplementary planes. Anything else (other control characters, U+FFFE, U+FFFF, a lone
+// surrogate) would make Word refuse the whole document, so it is dropped.
+static bool allowedInXml(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 QByteArray xmlEscaped(const QString& text)
 {
     QByteArray out;
-    const QByteArray utf8 = text.toUtf8();
-    out.reserve(utf8.size() + 8);
-    for (const char c : utf8) {
+    out.reserve(text.size() * 3 + 8);
+    const QList<uint> codePoints = text.toUcs4();
+    for (const uint c : codePoints) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         default:
-            // Control characters other than tab are not allowed in XML 1.0.
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            if (!allowedInXml(c))
                 continue;
-            out += c;
+            if (c < 0x80) {
+                out += char(c);
+            } else if (c < 0x800) {
+                out += char(0xC0 | (c >> 6));
+                out += char(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                out += char(0xE0 | (c >> 12));
+                out += char(0x80 | ((c >> 6) & 0x3F));
+                out += char(0x80 | (c & 0x3F));
+            } else {
+                out += char(0xF0 | (c >> 18));
+                out += char(0x80 | ((c >> 12) & 0x3F));
+                out += char(0x80 | ((c >> 6) & 0x3F));
+                out += char(0x80 | (c & 0x3F));
+            }
         }
     }
     return out;

@@ -3,11 +3,15 @@
 #include "SkinnedWindow.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ance {
@@ -207,9 +211,59 @@ void proportionColumns(QTableWidget* grid, const QVector<double>& units, double 
         grid->setColumnWidth(c, std::max(20, int(std::lround(units[c] * unit))));
 }
 
+namespace {
+
+// A one-line heading that never asks for more width than it gets: a long family or plan name
+// (an address of 60 characters and more) is cut with "…" and shown whole as a tooltip, so it
+// cannot widen the window or push the command column off screen.
+class ElidingHeading : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override
+    {
+        QSize size = QLabel::minimumSizeHint();
+        size.setWidth(fontMetrics().averageCharWidth() * 6);
+        return size;
+    }
+    QSize sizeHint() const override
+    {
+        QSize size = QLabel::sizeHint();
+        size.setWidth(std::min(size.width(), fontMetrics().averageCharWidth() * 40));
+        return size;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = elided(area.width());
+        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            if (elided(contentsRect().width()) != text())
+                QToolTip::showText(help->globalPos(), text(), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QLabel::event(event);
+    }
+
+private:
+    QString elided(int width) const { return fontMetrics().elidedText(text(), Qt::ElideRight, width); }
+};
+
+} // namespace
+
 QLabel* makeHeading(QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new ElidingHeading(parent);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont f = label->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.25);

@@ -195,6 +195,55 @@ TEST_F(SetUpDatabasesTest, ImportedBookIsCopiedNotUsedInPlace)
     EXPECT_EQ(prompter.last().text, QStringLiteral("没有找到 #1 数据库文件，程序中断！"));
 }
 
+// A damaged client database or a file that is not a product book stops the start with a message
+// naming the agent's own file (never the temporary copy of the book).
+TEST_F(SetUpDatabasesTest, DamagedDatabasesAreFoundAtStartNamingTheAgentsFile)
+{
+    const QString garbage = temp.file("garbage.db");
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    const QString otherDb = temp.file("other.db");
+    {
+        Db other(otherDb, Db::Mode::Create);
+        other.exec(QStringLiteral("CREATE TABLE Family (ID INTEGER)"));
+    }
+    struct Case {
+        QString book;
+        QString expected;
+    } cases[] = {
+        {garbage, QStringLiteral("数据库文件已损坏或不是有效的数据库文件：") + garbage},
+        {otherDb, QStringLiteral("不是有效的产品数据库：") + otherDb},
+    };
+    for (const Case& c : cases) {
+        prompter.clear();
+        EXPECT_FALSE(SetUpDatabases(prompter, kSomeProductBytes, c.book));
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_TRUE(prompter.last().text.startsWith(c.expected)) << prompter.last().text.toStdString();
+        EXPECT_FALSE(prompter.last().text.contains(QStringLiteral("ance-product-")));
+        EXPECT_EQ(prompter.last().style, kStyleError);
+        EXPECT_TRUE(appState().databases.product.isEmpty());
+    }
+
+    // a client database whose pages are damaged
+    {
+        QFile client(home + "/Private.dll");
+        ASSERT_TRUE(client.open(QIODevice::ReadWrite));
+        const qint64 size = client.size();
+        ASSERT_GT(size, 4096);
+        client.seek(size / 2);
+        client.write(QByteArray(int(size - size / 2), '\xA5'));
+    }
+    prompter.clear();
+    EXPECT_FALSE(SetUpDatabases(prompter, kSomeProductBytes));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.last().text.contains(home + "/Private.dll")) << prompter.last().text.toStdString();
+    EXPECT_TRUE(prompter.last().text.contains(QStringLiteral("损坏"))) << prompter.last().text.toStdString();
+    EXPECT_TRUE(appState().databases.product.isEmpty());
+}
+
 TEST(StartupTest, StaleProductFilesOfDeadProgramsAreRemoved)
 {
     // A process id that cannot be running (beyond pid_max), and our own.
@@ -233,6 +282,26 @@ TEST(InstanceLockTest, SecondLockOnSameFolderFails)
     EXPECT_FALSE(second.acquire(temp.path()));
     InstanceLock other;
     EXPECT_TRUE(other.acquire(temp.file("elsewhere")));
+}
+
+// The same folder spelt another way is the same folder.
+TEST(InstanceLockTest, OneLockWhateverTheSpellingOfTheFolder)
+{
+    test::TempFolder temp;
+    const QString home = temp.file("home");
+    ASSERT_TRUE(QDir().mkpath(home + "/sub"));
+    ASSERT_TRUE(QFile::link(home, temp.file("link")));
+    InstanceLock first;
+    ASSERT_TRUE(first.acquire(home));
+    for (const QString& spelling : {temp.file("link"), home + "/sub/..", home + "/", temp.file("link") + "/./"}) {
+        InstanceLock second;
+        EXPECT_FALSE(second.acquire(spelling)) << spelling.toStdString();
+    }
+    // a folder that does not exist yet is spelt through its existing parent
+    InstanceLock notYet;
+    ASSERT_TRUE(notYet.acquire(home + "/new"));
+    InstanceLock notYetLinked;
+    EXPECT_FALSE(notYetLinked.acquire(temp.file("link") + "/new"));
 }
 
 TEST(CompanyTest, ConfiguredInsurerAndApplicationName)

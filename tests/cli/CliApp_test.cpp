@@ -53,6 +53,12 @@ TEST(CliAppTest, BadArgumentsFailClearly)
     EXPECT_TRUE(err.contains(QStringLiteral("日期格式"))) << err.toStdString();
     EXPECT_NE(test::runCli({"no-such-command"}, &out, &err), 0);
     EXPECT_TRUE(err.contains(QStringLiteral("未知命令"))) << err.toStdString();
+    // an empty data folder name is refused instead of meaning the default folder
+    for (const char* empty : {"", "  "}) {
+        EXPECT_NE(test::runCli({"--home", QString::fromUtf8(empty), "status"}, &out, &err), 0);
+        EXPECT_TRUE(err.contains(QStringLiteral("--home"))) << err.toStdString();
+        EXPECT_TRUE(out.isEmpty());
+    }
 }
 
 TEST(CliAppTest, DamagedClientDatabaseGivesMessageAndIsKept)

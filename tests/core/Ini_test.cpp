@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,66 @@ TEST(SettingsStoreTest, SeparatePerApplicationNameAndRoundTripsAnyText)
     EXPECT_EQ(otherStore.read("Option", QStringLiteral("启动"), "0"), QStringLiteral("0"));
     EXPECT_EQ(lifeStore.read("Option", "absent", QStringLiteral("默认")), QStringLiteral("默认"));
     EXPECT_TRUE(lifeStore.filePath().endsWith(QStringLiteral("安策 方案书系统 国寿.ini")));
+}
+
+// Settings files written on Chinese Windows are usually GBK: they must read correctly, and an
+// edit must keep the file in GBK so the other lines (and other programs reading it) stay intact.
+TEST(IniEncodingTest, GbkFilesAreReadAndWrittenBackInGbk)
+{
+    QStringEncoder gbk("GB18030");
+    ASSERT_TRUE(gbk.isValid());
+    test::TempFolder folder;
+    const QString path = folder.file("Aveno.ini");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(gbk.encode(QStringLiteral("[Main]\r\n公司=中国太平洋人寿保险股份有限公司\r\n皮肤=蓝色\r\n")));
+    }
+    EXPECT_EQ(ReadIniValue("Main", QStringLiteral("公司"), {}, path), QStringLiteral("中国太平洋人寿保险股份有限公司"));
+    ASSERT_TRUE(WriteIniValue("Main", QStringLiteral("皮肤"), QStringLiteral("绿色"), path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains(QByteArray(gbk.encode(QStringLiteral("公司=中国太平洋人寿保险股份有限公司")))));
+    EXPECT_TRUE(bytes.contains(QByteArray(gbk.encode(QStringLiteral("皮肤=绿色")))));
+    EXPECT_EQ(ReadIniValue("Main", QStringLiteral("公司"), {}, path), QStringLiteral("中国太平洋人寿保险股份有限公司"));
+}
+
+TEST(IniEncodingTest, Utf8WithAndWithoutMarkKeepsItsForm)
+{
+    for (const QByteArray& prefix : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        test::TempFolder folder;
+        const QString path = folder.file("Aveno.ini");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(prefix + QStringLiteral("[Main]\r\n公司=中国人寿保险股份有限公司\r\n").toUtf8());
+        }
+        ASSERT_TRUE(WriteIniValue("Main", QStringLiteral("皮肤"), QStringLiteral("蓝"), path));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), !prefix.isEmpty());
+        EXPECT_TRUE(bytes.contains(QStringLiteral("公司=中国人寿保险股份有限公司").toUtf8()));
+    }
+}
+
+TEST(IniEncodingTest, RegistrySettingsInGbkStayGbk)
+{
+    QStringEncoder gbk("GB18030");
+    test::TempFolder folder;
+    SettingsStore store(folder.path(), QStringLiteral("安策 方案书系统 国寿"));
+    {
+        QFile file(store.filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(gbk.encode(QStringLiteral("[Option]\r\n称呼=尊敬的客户\r\n")));
+    }
+    EXPECT_EQ(store.read("Option", QStringLiteral("称呼"), {}), QStringLiteral("尊敬的客户"));
+    ASSERT_TRUE(store.save("Option", QStringLiteral("启动"), QStringLiteral("家庭")));
+    QFile file(store.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(QByteArray(gbk.encode(QStringLiteral("称呼=尊敬的客户")))));
+    EXPECT_EQ(store.read("Option", QStringLiteral("启动"), {}), QStringLiteral("家庭"));
 }
 
 } // namespace

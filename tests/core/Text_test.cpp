@@ -1,6 +1,8 @@
 #include "core/Dates.h"
 #include "core/Text.h"
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 using namespace ance;
@@ -57,6 +59,24 @@ TEST(AgeOnTest, CompletedYears)
     for (const AgeCase& c : cases)
         EXPECT_EQ(AgeOn(c.today, c.birthday), c.age) << c.today.toString().toStdString() << " "
                                                      << c.birthday.toString().toStdString();
+}
+
+// What the operating system reports reaches the agent as Chinese, naming the cause.
+TEST(SystemErrorTextTest, CommonCausesInChinese)
+{
+    const struct {
+        int error;
+        const char* text;
+    } cases[] = {
+        {ENOSPC, "磁盘空间不足"},       {EACCES, "没有访问权限"}, {EPERM, "没有访问权限"},
+        {ENAMETOOLONG, "文件名太长"},   {EISDIR, "这是一个文件夹，不是文件"},
+        {EROFS, "磁盘是只读的"},        {ENOENT, "文件或文件夹不存在"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(systemErrorText(c.error), QString::fromUtf8(c.text)) << c.error;
+    // an unusual error is still a Chinese sentence, with the system's words in parentheses
+    const QString other = systemErrorText(EXDEV);
+    EXPECT_TRUE(other.startsWith(QStringLiteral("系统错误（"))) << other.toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "../preview/PreviewFixture.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -83,6 +84,38 @@ TEST_F(CliProposalTest, UnknownPlanAndUnwritableTargetFail)
     EXPECT_NE(proposal({"--out", blocked + QStringLiteral("/方案书.docx")}, &out, &err), 0);
     EXPECT_TRUE(err.contains(QStringLiteral("生成《保障方案》没有成功，请重新生成。"))) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(blocked + QStringLiteral("/方案书.docx")));
+}
+
+// A document must never replace the program's own data: the client database, the settings, the
+// agent database or a file below system/, registry/ or Skin/ — however the path is spelt.
+TEST_F(CliProposalTest, RefusesToWriteOverTheDataFoldersOwnFiles)
+{
+    ASSERT_TRUE(QFile::link(home, temp.file("link")));
+    QFile client(home + "/Private.dll");
+    ASSERT_TRUE(client.open(QIODevice::ReadOnly));
+    const QByteArray before = client.readAll();
+    client.close();
+    const QString targets[] = {
+        home + "/Private.dll",
+        home + "/Aveno.ini",
+        home + "/system/MsROM32.dll",
+        home + "/registry/new.docx",
+        home + "/Skin/x.docx",
+        home + "/BackGround/../Private.dll",
+        temp.file("link") + "/Private.dll",
+        home,
+    };
+    for (const QString& target : targets) {
+        QString out, err;
+        EXPECT_NE(proposal({"--out", target}, &out, &err), 0) << target.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("程序自己的数据文件"))) << err.toStdString();
+    }
+    ASSERT_TRUE(client.open(QIODevice::ReadOnly));
+    EXPECT_EQ(client.readAll(), before);
+    EXPECT_FALSE(QFileInfo::exists(home + "/registry/new.docx"));
+    // a document inside the data folder under a new name of its own is fine
+    QString out, err;
+    EXPECT_EQ(proposal({"--out", home + "/方案书.docx"}, &out, &err), 0) << err.toStdString();
 }
 
 } // namespace

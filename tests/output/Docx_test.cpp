@@ -188,9 +188,61 @@ TEST(DocxPackage, SaveReplacesAnOlderFileWholeAndLeavesNoTemporaryFile)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.docx")});
 }
 
+// A save that fails says why in Chinese and leaves nothing half-written behind.
+TEST(DocxPackage, FailedSaveGivesTheReasonInChinese)
+{
+    TempFolder folder;
+    const QString target = folder.file(QStringLiteral("a folder.docx"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    docx::Document document;
+    QString error;
+    EXPECT_FALSE(document.save(target, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("这是一个文件夹"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(target)) << error.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
 TEST(DocxPackage, XmlEscapingDropsControlCharacters)
 {
     EXPECT_EQ(ooxml::xmlEscaped(QStringLiteral("a&b<c>\"d\x01\te")), QByteArray("a&amp;b&lt;c&gt;&quot;d\te"));
+}
+
+// Characters XML 1.0 forbids make Word refuse the whole file; a client name carrying one (pasted
+// from another program) must still give a readable document.
+TEST(DocxPackage, XmlEscapingDropsEveryCharacterXmlForbids)
+{
+    struct Case {
+        QString text;
+        QByteArray xml;
+    };
+    const QChar loneHigh(char16_t(0xD800));
+    const Case cases[] = {
+        {QStringLiteral("张") + QChar(char16_t(0xFFFE)) + QStringLiteral("三"), QByteArray("张三")},
+        {QStringLiteral("张") + QChar(char16_t(0xFFFF)) + QStringLiteral("三"), QByteArray("张三")},
+        {QStringLiteral("a") + QChar(char16_t(0x1F)) + QChar(char16_t(0x0B)) + QStringLiteral("b"), QByteArray("ab")},
+        {QStringLiteral("王") + loneHigh + QStringLiteral("五"), QByteArray("王") + QByteArray("\xEF\xBF\xBD") + QByteArray("五")},
+        {QString::fromUcs4(U"𠀀\uFFFD"), QByteArray("\xF0\xA0\x80\x80\xEF\xBF\xBD")},
+        {QStringLiteral("行一\r\n行二"), QByteArray("行一\r\n行二")},
+    };
+    for (const Case& c : cases) {
+        const QByteArray xml = ooxml::xmlEscaped(c.text);
+        // a lone surrogate may be dropped or replaced by U+FFFD; both are allowed
+        if (c.text.contains(loneHigh))
+            EXPECT_TRUE(xml == c.xml || xml == QByteArray("王五")) << xml.toHex().constData();
+        else
+            EXPECT_EQ(xml, c.xml) << c.text.toStdString();
+    }
+}
+
+TEST(DocxPackage, ADocumentWithForbiddenCharactersStillOpens)
+{
+    TempFolder folder;
+    const QString target = folder.file(QStringLiteral("b.docx"));
+    docx::Document document;
+    docx::Cursor cursor(document, document.body());
+    cursor.type(QStringLiteral("客户：李") + QChar(char16_t(0xFFFF)) + QChar(char16_t(0x01)) + QStringLiteral("四"));
+    ASSERT_TRUE(document.save(target));
+    EXPECT_EQ(paragraphTexts(readDocx(target)).join(QString()), QStringLiteral("客户：李四"));
 }
 
 } // namespace

@@ -102,6 +102,30 @@ private slots:
         QCOMPARE(m_window->familyPage()->heading()->text(), QStringLiteral("上海市浦东新区张杨路100号"));
     }
 
+    // A family named after a long address must not widen the window or push the commands off
+    // it: the heading is cut with "…" and keeps the whole name for its tooltip.
+    void longFamilyNameNeverWidensTheWindow()
+    {
+        m_window->resize(900, 600);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const int width = m_window->width();
+        QString address = QStringLiteral("广东省深圳市南山区粤海街道科技园南区高新南七道");
+        while (address.size() < 80)
+            address += QStringLiteral("某某大厦东座十八层");
+        ModalDriver driver;
+        driver.type(address);
+        m_window->familyPage()->newFamily();
+        QVERIFY(driver.done());
+        QApplication::processEvents();
+        QCOMPARE(m_window->familyPage()->heading()->text(), address);
+        QCOMPARE(m_window->width(), width);
+        QVERIFY(m_window->minimumSizeHint().width() <= width);
+        SkinButton* command = m_window->familyPage()->button(QStringLiteral("addMember"));
+        const QRect inWindow(command->mapTo(m_window.get(), QPoint(0, 0)), command->size());
+        QVERIFY2(m_window->rect().contains(inWindow), "the command column is pushed off the window");
+    }
+
     void membersWithAndWithoutBirthdayAndTheNinthRefused()
     {
         ModalDriver driver;
