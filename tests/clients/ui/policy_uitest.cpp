@@ -274,6 +274,23 @@ private slots:
         QCOMPARE(prompter.messages(), stored.isEmpty() ? QStringList{QStringLiteral("保费最少为人民币1000元。")} : QStringList{});
     }
 
+    void cflqPremiumLeavesTheBaseValue()
+    {
+        LoadedPlan& plan = loadedPlan();
+        choosePerson(plan, QStringLiteral("周父"), true);
+        choosePerson(plan, QStringLiteral("周父"), false);
+        plan.workPolicy = PolicySlot();
+        ScriptedPrompter prompter;
+        ProductInfo cflq;
+        cflq.code = QStringLiteral("CFLQ");
+        cflq.name = QStringLiteral("万能寿险");
+        cflq.singleBaoE = 1000;
+        QVERIFY(acceptMainProduct(prompter, uiSession().product, plan, cflq, {}, {}, QStringLiteral("2份"),
+                                  [](const QString&) { return QStringLiteral("1500"); }));
+        QCOMPARE(plan.workPolicy.extraOption, QStringLiteral("1500"));
+        QCOMPARE(plan.workPolicy.baseValue, 2.0f);
+    }
+
     void extraChoiceLists()
     {
         LoadedPlan& plan = loadedPlan();
