@@ -57,6 +57,15 @@ QString writeProductFile(QByteArrayView bytes)
     return file.fileName();
 }
 
+// The product file and what SQLite leaves beside it (a book in WAL mode gets "-wal" and
+// "-shm" files when opened; an interrupted write leaves a "-journal").
+void removeProductFile(const QString& path)
+{
+    QFile::remove(path);
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
 QByteArray readFile(const QString& path, bool* ok)
 {
     QFile file(path);
@@ -100,7 +109,9 @@ bool InstanceLock::acquire(const QString& dataFolder)
 void RemoveStaleProductFiles()
 {
     QDir temp(QDir::tempPath());
-    const QStringList files = temp.entryList({kProductFilePrefix + QStringLiteral("*.db")}, QDir::Files);
+    const QStringList files = temp.entryList({kProductFilePrefix + QStringLiteral("*.db"),
+                                              kProductFilePrefix + QStringLiteral("*.db-*")},
+                                             QDir::Files);
     for (const QString& name : files) {
         const QString rest = name.mid(kProductFilePrefix.size());
         bool ok = false;
@@ -137,7 +148,7 @@ bool SetUpDatabases(Prompter& prompter, QByteArrayView productBytes, const QStri
         const QString& file = checks[n - 1];
         if (file.isEmpty() || !QFileInfo(file).isFile()) {
             if (!productFile.isEmpty())
-                QFile::remove(productFile);
+                removeProductFile(productFile);
             prompter.showMessage(QStringLiteral("没有找到 #") + QString::number(n) + QStringLiteral(" 数据库文件，程序中断！"),
                                  kStyleError, kProductTitle);
             return false;
@@ -149,7 +160,7 @@ bool SetUpDatabases(Prompter& prompter, QByteArrayView productBytes, const QStri
     // 3. The product book and the client database must be readable databases; a damaged client
     //    database is found now rather than when a family is first opened.
     const auto stop = [&](const QString& text) {
-        QFile::remove(productFile);
+        removeProductFile(productFile);
         prompter.showMessage(text, kStyleError, kProductTitle);
         return false;
     };
@@ -214,7 +225,7 @@ void ShutdownCleanup()
 {
     AppState& state = appState();
     if (state.productIsTemporary && !state.databases.product.isEmpty()) {
-        QFile::remove(state.databases.product);
+        removeProductFile(state.databases.product);
         setShownDatabasePath(state.databases.product, {});
     }
     state.databases.product.clear();

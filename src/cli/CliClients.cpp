@@ -87,13 +87,29 @@ QJsonObject planJson(LoadedPlan& plan)
         policies << policy;
     }
     QJsonArray grid;
-    for (const PlanGridRow& row : planGridRows(plan))
-        grid << QJsonObject{{"kind", gridKind(row.kind)}, {"被保险人", row.insured}, {"投保人", row.holder},
-                            {"险种名称", row.product},     {"险种选项", row.option},  {"保费(元)", row.premium}};
-    return QJsonObject{{"family", headerJson(plan.family)}, {"plan", headerJson(plan.plan)},
-                       {"personCount", plan.personCount},   {"persons", persons},
-                       {"policyCount", plan.policyCount},   {"policies", policies},
-                       {"grid", grid}};
+    for (const PlanGridRow& row : planGridRows(plan)) {
+        QJsonObject object{{"kind", gridKind(row.kind)}, {"被保险人", row.insured}, {"投保人", row.holder},
+                           {"险种名称", row.product},     {"险种选项", row.option},  {"保费(元)", row.premium}};
+        if (row.isSetAside())
+            object.insert("setAside", true);
+        grid << object;
+    }
+    // Stored rows the product book cannot use: kept, listed, left out of everything else.
+    QJsonArray setAside;
+    for (const SetAsideItem& item : plan.setAside)
+        setAside << QJsonObject{{"id", item.recordId},
+                                {"rider", item.isRider},
+                                {"policyId", item.isRider ? item.policyRecordId : item.recordId},
+                                {"productCode", item.productCode},
+                                {"productName", item.productName},
+                                {"reason", item.reason}};
+    QJsonObject json{{"family", headerJson(plan.family)}, {"plan", headerJson(plan.plan)},
+                     {"personCount", plan.personCount},   {"persons", persons},
+                     {"policyCount", plan.policyCount},   {"policies", policies},
+                     {"grid", grid},                      {"setAside", setAside}};
+    if (const QString notice = setAsideNotice(plan); !notice.isEmpty())
+        json.insert("notice", notice);
+    return json;
 }
 
 int familyIdNamed(Db& db, const QString& name)

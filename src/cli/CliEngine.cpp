@@ -58,8 +58,11 @@ int cmdIllustrate(Context& context)
     const auto planKey = context.required(QStringLiteral("--plan"));
     if (!familyKey || !planKey)
         return 1;
-    const QString model = context.option(QStringLiteral("--model"))
-                              .value_or(ReadSetting(QStringLiteral("Option"), QStringLiteral("算法模型"), QStringLiteral("1")));
+    const std::optional<QString> typedModel = context.option(QStringLiteral("--model"));
+    if (typedModel && *typedModel != u"0" && *typedModel != u"1")
+        return fail(QStringLiteral("--model 只能是 0（基准算法）或 1（保监会算法）：%1").arg(*typedModel));
+    const QString model =
+        typedModel.value_or(ReadSetting(QStringLiteral("Option"), QStringLiteral("算法模型"), QStringLiteral("1")));
     const DatabasePaths& paths = appState().databases;
     Db client(paths.client);
     ProductDb product(paths.product);
@@ -84,6 +87,7 @@ int cmdIllustrate(Context& context)
         {"universal", tableJson(tables.universal)},
         {"unitLinked", tableJson(tables.unitLinked)},
         {"problems", QJsonArray::fromStringList(problems)},
+        {"notice", setAsideNotice(plan)},
     });
     return 0;
 }

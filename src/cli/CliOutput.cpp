@@ -89,8 +89,11 @@ int cmdProposal(Context& context)
         const int planId = recordId(client, QStringLiteral("Project"), *planKey, familyId);
         if (!planId || !OpenPlan(session, planId))
             return fail(QStringLiteral("没有找到方案：%1").arg(*planKey));
-        if (plan.policyCount < 1)
-            return fail(QStringLiteral("方案《%1》中没有保单。").arg(plan.plan.name));
+        if (plan.policyCount < 1) {
+            const QString notice = setAsideNotice(plan);
+            return fail(QStringLiteral("方案《%1》中没有保单。").arg(plan.plan.name)
+                        + (notice.isEmpty() ? QString() : QStringLiteral("\n") + notice));
+        }
         const PreviewData preview = BuildPreview(plan, product, configuredCompanyName(), readDisplayOptions());
         const QString path = QFileInfo(*out).absoluteFilePath();
         // --repeat N times the whole making of the document (charts drawn, pages written,
@@ -116,6 +119,8 @@ int cmdProposal(Context& context)
                            {"style", options.settings.style},
                            {"color", options.settings.color ? 0 : 1},
                            {"policies", plan.policyCount}};
+        if (const QString notice = setAsideNotice(plan); !notice.isEmpty())
+            report.insert("notice", notice);
         if (repeat > 1) {
             report.insert("runs", repeat);
             report.insert("medianMs", times[times.size() / 2]);

@@ -67,7 +67,8 @@ std::optional<OpenedPreview> openPreview(Context& context)
         return std::nullopt;
     }
     if (plan.policyCount == 0) {
-        fail(QStringLiteral("请为这个方案增加保单。"));
+        const QString notice = setAsideNotice(plan);
+        fail(QStringLiteral("请为这个方案增加保单。") + (notice.isEmpty() ? QString() : QStringLiteral("\n") + notice));
         return std::nullopt;
     }
     opened.data = BuildPreview(plan, *opened.product, configuredCompanyName(), readDisplayOptions());
@@ -117,6 +118,7 @@ int cmdPreview(Context& context)
         {"unitLinked", tableJson(d.tables.unitLinked)},
         {"simple", tableJson(d.tables.simple)},
         {"problems", QJsonArray::fromStringList(d.problems)},
+        {"notice", setAsideNotice(loadedPlan())},
     });
     return 0;
 }

@@ -51,9 +51,12 @@ int NewFamily(Prompter& prompter, ClientSession& session)
         name = prompter.askText(prompt, {}, proposal);
         if (name.isEmpty())
             return 0;
-        if (!familyNameExists(session.db, name))
+        if (name.toUcs4().size() > kMaxRecordName)
+            prompt = kNameTooLong + kFamilyHint + kLineBreak + kLineBreak;
+        else if (!familyNameExists(session.db, name))
             break;
-        prompt = QStringLiteral("该家庭名称已经存在了，请重新输入！") + kFamilyHint + kLineBreak + kLineBreak;
+        else
+            prompt = QStringLiteral("该家庭名称已经存在了，请重新输入！") + kFamilyHint + kLineBreak + kLineBreak;
     }
     const int id = addFamilyRow(session.db, name);
     OpenFamily(session, id);
@@ -72,7 +75,7 @@ bool OpenFamily(ClientSession& session, int familyId)
     plan.family.name = s.value(1).toString();
     plan.family.date = programToday();
     s.reset();
-    session.db.exec(QStringLiteral("UPDATE Family SET Date=?1 WHERE ID=?2"), {storedDate(programToday()), familyId});
+    session.db.exec(QStringLiteral("UPDATE Family SET Date=?1 WHERE ID=?2"), {storedStamp(), familyId});
     CloseProject(plan);
     LoadPerson(session);
     return true;
@@ -119,6 +122,11 @@ void DeletePerson(Db& db, int personId)
     s.reset();
     for (int policyId : policies)
         DeleteContract(db, policyId);
+    // Spouse and child riders that cover this member go with the member.
+    db.exec(QStringLiteral("DELETE FROM Attachment WHERE eName IN ('YWSP', 'YWSZ') AND Temp=?1 AND MID IN "
+                           "(SELECT m.ID FROM Main m JOIN Project p ON m.PID=p.ID "
+                           "JOIN Person r ON r.FID=p.FID WHERE r.ID=?2)"),
+            {QString::number(personId), personId});
     db.exec(QStringLiteral("DELETE FROM Person WHERE ID=?1"), {personId});
     scope.commit();
 }

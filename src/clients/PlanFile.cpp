@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <stdexcept>
@@ -61,7 +62,47 @@ double baseValue(const QJsonObject& object, const QString& what)
         reject(QStringLiteral("%1的基本保额（base）不是数字。").arg(what));
     if (value.toDouble() < 0)
         reject(QStringLiteral("%1的基本保额（base）不能为负数：%2").arg(what).arg(value.toDouble()));
+    // Base values are kept in single precision.
+    if (!std::isfinite(float(value.toDouble())))
+        reject(QStringLiteral("%1的基本保额（base）过大，无法计算：%2").arg(what).arg(value.toDouble()));
     return value.toDouble();
+}
+
+// Every key of an object must be one the file format knows: a misspelt key would otherwise
+// be ignored and its items silently left out.
+void onlyKnownKeys(const QJsonObject& object, const QStringList& known, const QString& what)
+{
+    for (const QString& key : object.keys())
+        if (!known.contains(key))
+            reject(QStringLiteral("%1中有无法识别的项目“%2”（可用的项目：%3）。").arg(what, key, known.join(QStringLiteral("、"))));
+}
+
+// A list of the file: `key` must be an array of objects; absent is allowed unless `required`.
+QVector<QJsonObject> objectList(const QJsonObject& object, const char* key, const QString& what, bool required)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined() && !required)
+        return {};
+    if (!value.isArray())
+        reject(QStringLiteral("方案文件中%1（%2）%3，应为列表 [ … ]。")
+                   .arg(what, QLatin1String(key), value.isUndefined() ? QStringLiteral("缺失") : QStringLiteral("不是列表")));
+    QVector<QJsonObject> items;
+    const QJsonArray array = value.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        if (!array[i].isObject())
+            reject(QStringLiteral("方案文件中%1（%2）的第%3项不是 { … } 形式的对象。").arg(what, QLatin1String(key)).arg(i + 1));
+        items << array[i].toObject();
+    }
+    return items;
+}
+
+// A name of a family or plan, as long as the name prompts accept.
+QString recordName(const QJsonObject& root, const char* key, const QString& what)
+{
+    const QString name = requiredText(root, key, what);
+    if (name.toUcs4().size() > kMaxRecordName)
+        reject(QStringLiteral("方案文件中的%1（%2）超过%3个字。").arg(what, QLatin1String(key)).arg(kMaxRecordName));
+    return name;
 }
 
 PlanFileItem readItem(const QJsonObject& object, bool isMain, int number)
@@ -70,6 +111,11 @@ PlanFileItem readItem(const QJsonObject& object, bool isMain, int number)
     const QString what = (isMain ? QStringLiteral("第%1张保单") : QStringLiteral("第%1个附加险")).arg(number);
     item.product = requiredText(object, "product", what + QStringLiteral("的险种代码"));
     const QString named = what + QStringLiteral("（") + item.product + QStringLiteral("）");
+    QStringList known = {QStringLiteral("product"), QStringLiteral("option"), QStringLiteral("optional"),
+                         QStringLiteral("base"), QStringLiteral("extra")};
+    if (isMain)
+        known << QStringLiteral("insured") << QStringLiteral("holder") << QStringLiteral("riders");
+    onlyKnownKeys(object, known, named);
     if (isMain) {
         item.insured = requiredText(object, "insured", named + QStringLiteral("的被保险人"));
         item.holder = requiredText(object, "holder", named + QStringLiteral("的投保人"));
@@ -79,11 +125,11 @@ PlanFileItem readItem(const QJsonObject& object, bool isMain, int number)
     item.extra = optionalText(object, "extra", named);
     item.base = baseValue(object, named);
     if (isMain) {
-        const QJsonArray riders = object.value(QStringLiteral("riders")).toArray();
+        const QVector<QJsonObject> riders = objectList(object, "riders", named + QStringLiteral("的附加险"), false);
         if (riders.size() > kMaxRiders)
             reject(named + QStringLiteral("的附加险超过15个。"));
         for (int k = 0; k < riders.size(); ++k)
-            item.riders << readItem(riders[k].toObject(), false, k + 1);
+            item.riders << readItem(riders[k], false, k + 1);
     }
     return item;
 }
@@ -94,6 +140,10 @@ PlanFileMember readMember(const QJsonObject& object, int number)
     const QString what = QStringLiteral("第%1位成员").arg(number);
     member.name = requiredText(object, "name", what + QStringLiteral("的姓名"));
     const QString named = QStringLiteral("成员“") + member.name + QStringLiteral("”");
+    onlyKnownKeys(object,
+                  {QStringLiteral("name"), QStringLiteral("sex"), QStringLiteral("birthday"), QStringLiteral("age"),
+                   QStringLiteral("job")},
+                  named);
     if (member.name.toUcs4().size() > 50)
         reject(named + QStringLiteral("的姓名超过50个字。"));
     const QString sex = object.value(QStringLiteral("sex")).toString();
@@ -102,10 +152,17 @@ PlanFileMember readMember(const QJsonObject& object, int number)
     member.isMale = sex == u"男";
     const QJsonValue birthday = object.value(QStringLiteral("birthday"));
     const QJsonValue age = object.value(QStringLiteral("age"));
+    if (!birthday.isUndefined() && !birthday.isNull() && !birthday.isString())
+        reject(named + QStringLiteral("的出生日期（birthday）应为 YYYY-MM-DD 格式的文字。"));
     if (birthday.isString() && !birthday.toString().isEmpty()) {
-        member.birthday = QDate::fromString(birthday.toString(), Qt::ISODate);
-        if (!member.birthday.isValid() || member.birthday > programToday())
-            reject(named + QStringLiteral("的出生日期（birthday）应为 YYYY-MM-DD 格式的过去日期：") + birthday.toString());
+        // Exactly YYYY-MM-DD, from 1900-01-01 to today.
+        static const QRegularExpression format(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+        const QString text = birthday.toString();
+        member.birthday = format.match(text).hasMatch() ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : QDate();
+        if (!member.birthday.isValid() || member.birthday < QDate(1900, 1, 1) || member.birthday > programToday())
+            reject(named + QStringLiteral("的出生日期（birthday）应为 YYYY-MM-DD 格式、1900-01-01 至今天（%1）之间的日期：")
+                               .arg(programToday().toString(Qt::ISODate))
+                   + text);
         member.hasBirthday = true;
     } else if (age.isDouble() && age.toDouble() == std::floor(age.toDouble()) && age.toDouble() >= 0 && age.toDouble() <= 99) {
         member.age = age.toInt();
@@ -124,23 +181,26 @@ PlanFileMember readMember(const QJsonObject& object, int number)
 PlanFile readFile(const QJsonObject& root)
 {
     PlanFile file;
-    file.family = requiredText(root, "family", QStringLiteral("家庭名称"));
-    file.plan = requiredText(root, "plan", QStringLiteral("方案名称"));
-    const QJsonArray members = root.value(QStringLiteral("members")).toArray();
+    onlyKnownKeys(root,
+                  {QStringLiteral("family"), QStringLiteral("members"), QStringLiteral("plan"), QStringLiteral("policies")},
+                  QStringLiteral("方案文件"));
+    file.family = recordName(root, "family", QStringLiteral("家庭名称"));
+    file.plan = recordName(root, "plan", QStringLiteral("方案名称"));
+    const QVector<QJsonObject> members = objectList(root, "members", QStringLiteral("家庭成员"), false);
     if (members.size() > kMaxPersons)
         reject(QStringLiteral("方案文件中的家庭成员超过8位。"));
     for (int i = 0; i < members.size(); ++i) {
-        const PlanFileMember member = readMember(members[i].toObject(), i + 1);
+        const PlanFileMember member = readMember(members[i], i + 1);
         for (const PlanFileMember& other : file.members)
             if (other.name == member.name)
                 reject(QStringLiteral("成员“") + member.name + QStringLiteral("”在方案文件中出现了两次。"));
         file.members << member;
     }
-    const QJsonArray policies = root.value(QStringLiteral("policies")).toArray();
+    const QVector<QJsonObject> policies = objectList(root, "policies", QStringLiteral("保单列表"), true);
     if (policies.size() > kMaxPolicies)
         reject(QStringLiteral("方案文件中的保单超过15张。"));
     for (int i = 0; i < policies.size(); ++i)
-        file.policies << readItem(policies[i].toObject(), true, i + 1);
+        file.policies << readItem(policies[i], true, i + 1);
     return file;
 }
 

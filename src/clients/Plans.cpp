@@ -8,6 +8,7 @@
 #include "core/Text.h"
 #include "engine/ProductDb.h"
 
+#include <cmath>
 #include <utility>
 
 namespace ance {
@@ -23,12 +24,16 @@ bool planNameExists(Db& db, int familyId, const QString& name)
 
 QString money(double yuan) { return QString::number(yuan, 'f', 1); }
 
-// The plan's rows as stored, or as they would be written, for a skip of a write-back that
-// would change nothing.
-struct StoredRows {
-    QVector<QVariantList> rows;
-    bool beyondLimits = false;  // rows past the 15th policy or rider exist
-};
+// Why a stored row is set aside instead of used.
+const QString kNoSuchProduct = QStringLiteral("当前产品库无此险种");
+const QString kMemberMissing = QStringLiteral("被保险人或投保人已不是本家庭成员");
+const QString kOptionGone = QStringLiteral("当前产品库无此选项，或选项不适合被保险人");
+const QString kTermsClash = QStringLiteral("缴费期长于保障期");
+const QString kRelativeMissing = QStringLiteral("所保的家属已不是本家庭成员");
+const QString kUnpriceable = QStringLiteral("当前产品库无法计算保费");
+const QString kMainSetAside = QStringLiteral("所属主险无法使用");
+const QString kBeyondPolicies = QStringLiteral("超过15张保单的上限");
+const QString kBeyondRiders = QStringLiteral("超过15个附加险的上限");
 
 QVariantList policyRow(const PolicySlot& p)
 {
@@ -42,32 +47,22 @@ QVariantList riderRow(const RiderSlot& r)
             r.extraOption};
 }
 
-StoredRows rowsOf(const LoadedPlan& plan)
-{
-    StoredRows stored;
-    for (int i = 1; i <= plan.policyCount; ++i) {
-        stored.rows << policyRow(plan.policies[i]);
-        for (int k = 1; k <= plan.policies[i].riderCount; ++k)
-            stored.rows << riderRow(plan.riders[i][k]);
-    }
-    return stored;
-}
+// A stored Main row and its Attachment rows, as read.
+struct StoredPolicy {
+    PolicySlot slot;
+    QVector<RiderSlot> riders;
+};
 
-// Step 1 of LoadContract: the stored policies (at most 15) and their riders (at most 15 each).
-StoredRows readPolicies(Db& db, LoadedPlan& plan)
+// Step 1 of LoadContract: every stored policy of the plan and every rider of each, in
+// stored order. Nothing is left unread, so nothing can be lost by the write-back.
+QVector<StoredPolicy> readStoredPlan(Db& db, int planId)
 {
-    StoredRows stored;
-    plan.policyCount = 0;
+    QVector<StoredPolicy> stored;
     Statement& s = db.query(QStringLiteral("SELECT ID, TBR, BBXR, eName, \"Option\", \"Optional\", BF, Temp, Fee FROM Main "
                                            "WHERE PID=?1 ORDER BY rowid"),
-                            {plan.plan.id});
+                            {planId});
     while (s.next()) {
-        if (plan.policyCount == kMaxPolicies) {
-            stored.beyondLimits = true;
-            break;
-        }
-        PolicySlot& p = plan.policies[++plan.policyCount];
-        p = PolicySlot();
+        PolicySlot p;
         p.recordId = int(s.value(0).toLongLong());
         p.holderId = int(s.value(1).toLongLong());
         p.insuredId = int(s.value(2).toLongLong());
@@ -77,20 +72,15 @@ StoredRows readPolicies(Db& db, LoadedPlan& plan)
         p.baseValue = float(s.value(6).toDouble());
         p.extraOption = s.value(7).toString();
         p.premium = float(s.value(8).toDouble());
+        stored << StoredPolicy{p, {}};
     }
     s.reset();
-    for (int i = 1; i <= plan.policyCount; ++i) {
-        PolicySlot& p = plan.policies[i];
+    for (StoredPolicy& policy : stored) {
         Statement& r = db.query(QStringLiteral("SELECT ID, eName, \"Option\", \"Optional\", BF, Temp, Fee FROM Attachment "
                                                "WHERE MID=?1 ORDER BY rowid"),
-                                {p.recordId});
+                                {policy.slot.recordId});
         while (r.next()) {
-            if (p.riderCount == kMaxRiders) {
-                stored.beyondLimits = true;
-                break;
-            }
-            RiderSlot& rider = plan.riders[i][++p.riderCount];
-            rider = RiderSlot();
+            RiderSlot rider;
             rider.recordId = int(r.value(0).toLongLong());
             rider.productCode = r.value(1).toString();
             rider.optionTitle = r.value(2).toString();
@@ -98,19 +88,19 @@ StoredRows readPolicies(Db& db, LoadedPlan& plan)
             rider.baseValue = float(r.value(4).toDouble());
             rider.extraOption = r.value(5).toString();
             rider.premium = float(r.value(6).toDouble());
+            policy.riders << rider;
         }
         r.reset();
     }
-    stored.rows = rowsOf(plan).rows;
     return stored;
 }
 
 bool isSpouseOrChildRiderChecked(const QString& code) { return code == u"YWSP" || code == u"YWSZ"; }
 
-// Steps 2 and 3: catalogue look-ups and terms; invalid items get "None".
-void validatePolicy(ProductDb& product, LoadedPlan& plan, int i, RiderCatalogueCache& cache)
+// Step 2: catalogue look-up and terms of a stored policy. Returns why it cannot be used, or
+// an empty text.
+QString checkPolicy(ProductDb& product, LoadedPlan& plan, PolicySlot& p)
 {
-    PolicySlot& p = plan.policies[i];
     const PersonSlot* insured = plan.personById(p.insuredId);
     const PersonSlot* holder = plan.personById(p.holderId);
     if (insured)
@@ -118,47 +108,155 @@ void validatePolicy(ProductDb& product, LoadedPlan& plan, int i, RiderCatalogueC
     if (holder)
         plan.holder = *holder;
     const std::optional<ProductInfo> mainInfo = product.mainProduct(p.productCode);
-    if (!insured || !holder || !mainInfo) {
-        p.productCode = kInvalidProduct;
-        return;
-    }
+    if (!mainInfo)
+        return kNoSuchProduct;
     p.productName = mainInfo->name;
     p.optBaoE = mainInfo->optBaoE;
     p.singleBaoE = mainInfo->singleBaoE;
-    if (!deriveMainTerms(product, p, *insured) || p.insureYears < p.payYears) {
-        p.productCode = kInvalidProduct;
-        return;
-    }
-    for (int k = 1; k <= p.riderCount; ++k) {
-        RiderSlot& r = plan.riders[i][k];
-        const std::optional<ProductInfo> info = riderInfo(product, r.productCode, &cache);
-        if (!info) {
-            r.productCode = kInvalidProduct;
+    if (!insured || !holder)
+        return kMemberMissing;
+    if (!deriveMainTerms(product, p, *insured))
+        return kOptionGone;
+    if (p.insureYears < p.payYears)
+        return kTermsClash;
+    return {};
+}
+
+// Step 3: the same for a rider of a usable policy (`insuredAge` < 0: its policy is set aside,
+// only the catalogue name is looked up).
+QString checkRider(ProductDb& product, const LoadedPlan& plan, RiderSlot& r, const PolicySlot& p, int insuredAge,
+                   RiderCatalogueCache& cache)
+{
+    const std::optional<ProductInfo> info = riderInfo(product, r.productCode, &cache);
+    if (!info)
+        return kNoSuchProduct;
+    r.productName = info->name;
+    r.optBaoE = info->optBaoE;
+    r.singleBaoE = info->singleBaoE;
+    if (insuredAge < 0)
+        return kMainSetAside;
+    if (!deriveRiderTerms(product, r, insuredAge, &cache))
+        return kOptionGone;
+    if (r.productCode == u"HMNA" || r.productCode == u"HMNB")
+        r.payYears = r.insureYears = p.payYears;
+    if (r.insureYears < r.payYears)
+        return kTermsClash;
+    if (isSpouseOrChildRiderChecked(r.productCode) && !plan.personById(r.extraOption.toInt()))
+        return kRelativeMissing;
+    return {};
+}
+
+// A set-aside entry shows the stored row; the catalogue name and unit come from `known`
+// when the book knows the product.
+SetAsideItem setAsideOf(const PolicySlot& stored, const PolicySlot& known, const QString& reason)
+{
+    SetAsideItem item;
+    item.recordId = stored.recordId;
+    item.insuredId = stored.insuredId;
+    item.holderId = stored.holderId;
+    item.productCode = stored.productCode;
+    item.productName = known.productName;
+    item.optionTitle = stored.optionTitle;
+    item.optionalTitle = stored.optionalTitle;
+    item.baseValue = stored.baseValue;
+    item.singleBaoE = known.singleBaoE;
+    item.reason = reason;
+    return item;
+}
+
+SetAsideItem setAsideOf(const RiderSlot& stored, const RiderSlot& known, int policyRecordId, const QString& reason)
+{
+    SetAsideItem item;
+    item.isRider = true;
+    item.recordId = stored.recordId;
+    item.policyRecordId = policyRecordId;
+    item.productCode = stored.productCode;
+    item.productName = known.productName;
+    item.optionTitle = stored.optionTitle;
+    item.optionalTitle = stored.optionalTitle;
+    item.baseValue = stored.baseValue;
+    item.singleBaoE = known.singleBaoE;
+    item.reason = reason;
+    return item;
+}
+
+// Steps 2 to 4: the usable policies (at most 15, in stored order) and their usable riders (at
+// most 15 each) fill the plan; every other stored row is set aside with its reason.
+void takeUsable(ProductDb& product, LoadedPlan& plan, const QVector<StoredPolicy>& stored)
+{
+    plan.policyCount = 0;
+    plan.setAside.clear();
+    RiderCatalogueCache cache;
+    for (const StoredPolicy& s : stored) {
+        PolicySlot p = s.slot;
+        QString reason = checkPolicy(product, plan, p);
+        if (reason.isEmpty() && plan.policyCount == kMaxPolicies)
+            reason = kBeyondPolicies;
+        if (!reason.isEmpty()) {
+            plan.setAside << setAsideOf(s.slot, p, reason);
+            for (const RiderSlot& storedRider : s.riders) {
+                RiderSlot r = storedRider;
+                const QString why = checkRider(product, plan, r, p, -1, cache);
+                plan.setAside << setAsideOf(storedRider, r, p.recordId, why);
+            }
             continue;
         }
-        r.productName = info->name;
-        r.optBaoE = info->optBaoE;
-        r.singleBaoE = info->singleBaoE;
-        if (!deriveRiderTerms(product, r, insured->age, &cache)) {
-            r.productCode = kInvalidProduct;
-            continue;
+        const int i = ++plan.policyCount;
+        p.riderCount = 0;
+        const int age = plan.personById(p.insuredId)->age;
+        for (const RiderSlot& storedRider : s.riders) {
+            RiderSlot r = storedRider;
+            QString why = checkRider(product, plan, r, p, age, cache);
+            if (why.isEmpty() && p.riderCount == kMaxRiders)
+                why = kBeyondRiders;
+            if (!why.isEmpty())
+                plan.setAside << setAsideOf(storedRider, r, p.recordId, why);
+            else
+                plan.riders[i][++p.riderCount] = r;
         }
-        if (r.productCode == u"HMNA" || r.productCode == u"HMNB")
-            r.payYears = r.insureYears = p.payYears;
-        if (r.insureYears < r.payYears)
-            r.productCode = kInvalidProduct;
-        else if (isSpouseOrChildRiderChecked(r.productCode) && !plan.personById(r.extraOption.toInt()))
-            r.productCode = kInvalidProduct;
+        plan.policies[i] = p;
     }
 }
 
-// Steps 4 and 8: remove invalid policies, then invalid riders, keeping the order.
-void dropInvalid(LoadedPlan& plan)
+const StoredPolicy* storedPolicy(const QVector<StoredPolicy>& stored, int recordId)
+{
+    for (const StoredPolicy& s : stored)
+        if (s.slot.recordId == recordId)
+            return &s;
+    return nullptr;
+}
+
+const RiderSlot* storedRider(const StoredPolicy& policy, int recordId)
+{
+    for (const RiderSlot& r : policy.riders)
+        if (r.recordId == recordId)
+            return &r;
+    return nullptr;
+}
+
+// Premiums and sums that arithmetic can hold: a huge base value gives an infinite premium.
+template <typename Slot>
+bool finiteAmounts(const Slot& slot)
+{
+    return std::isfinite(slot.baseValue) && std::isfinite(slot.premium)
+           && std::isfinite(float(sumAssured(slot.baseValue, slot.singleBaoE)));
+}
+
+// Step 8: entries pricing marked "None" (or priced beyond what arithmetic holds) are set
+// aside from their stored rows, keeping the order of the others.
+void setAsideUnpriced(LoadedPlan& plan, const QVector<StoredPolicy>& stored)
 {
     int kept = 0;
     for (int i = 1; i <= plan.policyCount; ++i) {
-        if (plan.policies[i].productCode == kInvalidProduct)
+        const PolicySlot& p = plan.policies[i];
+        const StoredPolicy* s = storedPolicy(stored, p.recordId);
+        if (p.productCode == kInvalidProduct || !finiteAmounts(p)) {
+            plan.setAside << setAsideOf(s->slot, p, kUnpriceable);
+            for (int k = 1; k <= p.riderCount; ++k)
+                plan.setAside << setAsideOf(*storedRider(*s, plan.riders[i][k].recordId), plan.riders[i][k], p.recordId,
+                                            kMainSetAside);
             continue;
+        }
         ++kept;
         if (kept != i) {
             plan.policies[kept] = plan.policies[i];
@@ -168,10 +266,14 @@ void dropInvalid(LoadedPlan& plan)
     plan.policyCount = kept;
     for (int i = 1; i <= plan.policyCount; ++i) {
         PolicySlot& p = plan.policies[i];
+        const StoredPolicy* s = storedPolicy(stored, p.recordId);
         int riders = 0;
         for (int k = 1; k <= p.riderCount; ++k) {
-            if (plan.riders[i][k].productCode == kInvalidProduct)
+            const RiderSlot& r = plan.riders[i][k];
+            if (r.productCode == kInvalidProduct || !finiteAmounts(r)) {
+                plan.setAside << setAsideOf(*storedRider(*s, r.recordId), r, p.recordId, kUnpriceable);
                 continue;
+            }
             ++riders;
             if (riders != k)
                 plan.riders[i][riders] = plan.riders[i][k];
@@ -232,23 +334,37 @@ void insertRiderRow(Db& db, int policyId, const RiderSlot& r)
              double(r.premium), r.extraOption});
 }
 
-// Step 9: the plan's stored rows become exactly the loaded plan, in one transaction. Rows
-// the loader did not read (past the 15th) go too, so the database matches what is shown.
-// When the stored rows already are the loaded plan, nothing is written.
-void writeBack(Db& db, const LoadedPlan& plan, const StoredRows& before)
+// Step 9: every used policy and rider row whose values changed (the premium, or a value
+// pricing sets) is updated in place, in one transaction. Rows are never deleted or moved:
+// set-aside rows stay exactly as stored (a book that does not know a product, or a wrong
+// date, must not cost the agent a stored policy), and since the plan order is derived from
+// the stored order at every load, it needs no rewriting. Nothing changed, nothing is written.
+void writeBack(Db& db, const LoadedPlan& plan, const QVector<StoredPolicy>& stored)
 {
-    const StoredRows after = rowsOf(plan);
-    if (!before.beyondLimits && before.rows == after.rows)
-        return;
-    WriteScope scope(db);
-    db.exec(QStringLiteral("DELETE FROM Attachment WHERE MID IN (SELECT ID FROM Main WHERE PID=?1)"), {plan.plan.id});
-    db.exec(QStringLiteral("DELETE FROM Main WHERE PID=?1"), {plan.plan.id});
+    QVector<const PolicySlot*> policies;
+    QVector<const RiderSlot*> riders;
     for (int i = 1; i <= plan.policyCount; ++i) {
         const PolicySlot& p = plan.policies[i];
-        insertPolicyRow(db, plan.plan.id, p);
+        const StoredPolicy* s = storedPolicy(stored, p.recordId);
+        if (policyRow(s->slot) != policyRow(p))
+            policies << &p;
         for (int k = 1; k <= p.riderCount; ++k)
-            insertRiderRow(db, p.recordId, plan.riders[i][k]);
+            if (riderRow(*storedRider(*s, plan.riders[i][k].recordId)) != riderRow(plan.riders[i][k]))
+                riders << &plan.riders[i][k];
     }
+    if (policies.isEmpty() && riders.isEmpty())
+        return;
+    WriteScope scope(db);
+    for (const PolicySlot* p : policies)
+        db.exec(QStringLiteral("UPDATE Main SET TBR=?2, BBXR=?3, eName=?4, \"Option\"=?5, \"Optional\"=?6, BF=?7, Fee=?8, "
+                               "Temp=?9 WHERE ID=?1"),
+                {p->recordId, p->holderId, p->insuredId, p->productCode, p->optionTitle, p->optionalTitle,
+                 double(p->baseValue), double(p->premium), p->extraOption});
+    for (const RiderSlot* r : riders)
+        db.exec(QStringLiteral("UPDATE Attachment SET eName=?2, \"Option\"=?3, \"Optional\"=?4, BF=?5, Fee=?6, Temp=?7 "
+                               "WHERE ID=?1"),
+                {r->recordId, r->productCode, r->optionTitle, r->optionalTitle, double(r->baseValue), double(r->premium),
+                 r->extraOption});
     scope.commit();
 }
 
@@ -280,9 +396,12 @@ int NewProject(Prompter& prompter, ClientSession& session)
         name = prompter.askText(prompt, {}, proposal);
         if (name.isEmpty())
             return 0;
-        if (!planNameExists(session.db, familyId, name))
+        if (name.toUcs4().size() > kMaxRecordName)
+            prompt = kNameTooLong + kPlanHint + kLineBreak + kLineBreak;
+        else if (!planNameExists(session.db, familyId, name))
             break;
-        prompt = QStringLiteral("该方案名称已经存在了，请重新输入！") + kPlanHint + kLineBreak + kLineBreak;
+        else
+            prompt = QStringLiteral("该方案名称已经存在了，请重新输入！") + kPlanHint + kLineBreak + kLineBreak;
     }
     const int id = addProjectRow(session.db, familyId, name);
     OpenPlan(session, id);
@@ -303,7 +422,7 @@ bool OpenPlan(ClientSession& session, int planId)
     plan.plan.name = s.value(1).toString();
     plan.plan.date = programToday();
     s.reset();
-    session.db.exec(QStringLiteral("UPDATE Project SET Date=?1 WHERE ID=?2"), {storedDate(programToday()), planId});
+    session.db.exec(QStringLiteral("UPDATE Project SET Date=?1 WHERE ID=?2"), {storedStamp(), planId});
     LoadContract(session);
     return true;
 }
@@ -313,20 +432,18 @@ void CloseProject(LoadedPlan& plan)
     plan.plan = RecordHeader();
     plan.policyCount = 0;
     plan.editPolicy = 0;
+    plan.setAside.clear();
 }
 
 void LoadContract(ClientSession& session)
 {
     LoadedPlan& plan = session.plan;
-    const StoredRows stored = readPolicies(session.db, plan);
-    RiderCatalogueCache cache;
-    for (int i = 1; i <= plan.policyCount; ++i)
-        validatePolicy(session.product, plan, i, cache);
-    dropInvalid(plan);
+    const QVector<StoredPolicy> stored = readStoredPlan(session.db, plan.plan.id);
+    takeUsable(session.product, plan, stored);
     sortPolicies(plan);
     moveWaiversLast(plan);
     pricePolicies(session.product, plan);
-    dropInvalid(plan);
+    setAsideUnpriced(plan, stored);
     writeBack(session.db, plan, stored);
     planGridRows(plan);
 }
@@ -337,6 +454,11 @@ void DeleteContract(Db& db, int policyId)
     db.exec(QStringLiteral("DELETE FROM Attachment WHERE MID=?1"), {policyId});
     db.exec(QStringLiteral("DELETE FROM Main WHERE ID=?1"), {policyId});
     scope.commit();
+}
+
+void DeleteRider(Db& db, int riderId)
+{
+    db.exec(QStringLiteral("DELETE FROM Attachment WHERE ID=?1"), {riderId});
 }
 
 void DeleteProject(Db& db, int planId)
@@ -360,6 +482,32 @@ QString planHeading(const LoadedPlan& plan)
 
 QString optionText(const PolicySlot& policy) { return optionTextOf(policy); }
 QString optionText(const RiderSlot& rider) { return optionTextOf(rider); }
+
+namespace {
+
+PlanGridRow setAsideRow(const LoadedPlan& plan, int index, int policy)
+{
+    const SetAsideItem& item = plan.setAside[index];
+    PlanGridRow row;
+    row.kind = item.isRider ? PlanGridRow::Kind::Rider : PlanGridRow::Kind::Policy;
+    row.policy = policy;
+    row.setAside = index;
+    if (!item.isRider) {
+        if (const PersonSlot* insured = plan.personById(item.insuredId))
+            row.insured = insured->name;
+        if (const PersonSlot* holder = plan.personById(item.holderId))
+            row.holder = holder->name;
+    }
+    row.product = item.productName.isEmpty() ? item.productCode : item.productName;
+    const QString options = item.productName.isEmpty()
+                                ? item.optionTitle + item.optionalTitle
+                                : item.productName + item.optionTitle + item.optionalTitle
+                                      + baseValueText(item.baseValue, item.singleBaoE);
+    row.option = options.isEmpty() ? item.reason : options + QStringLiteral("（") + item.reason + QStringLiteral("）");
+    return row;
+}
+
+} // namespace
 
 QVector<PlanGridRow> planGridRows(LoadedPlan& plan)
 {
@@ -394,6 +542,10 @@ QVector<PlanGridRow> planGridRows(LoadedPlan& plan)
             rows << riderRow;
             subtotal += r.premium;
         }
+        // Stored riders of this policy the book cannot use, greyed and not summed.
+        for (int n = 0; n < plan.setAside.size(); ++n)
+            if (plan.setAside[n].isRider && plan.setAside[n].policyRecordId == p.recordId)
+                rows << setAsideRow(plan, n, i);
         PlanGridRow sub;
         sub.kind = PlanGridRow::Kind::Subtotal;
         sub.policy = i;
@@ -403,6 +555,15 @@ QVector<PlanGridRow> planGridRows(LoadedPlan& plan)
         rows << sub;
         total += subtotal;
     }
+    // Stored policies the book cannot use, each with its riders, greyed after the others.
+    for (int n = 0; n < plan.setAside.size(); ++n) {
+        if (plan.setAside[n].isRider)
+            continue;
+        rows << setAsideRow(plan, n, 0);
+        for (int k = 0; k < plan.setAside.size(); ++k)
+            if (plan.setAside[k].isRider && plan.setAside[k].policyRecordId == plan.setAside[n].recordId)
+                rows << setAsideRow(plan, k, 0);
+    }
     PlanGridRow last;
     last.kind = PlanGridRow::Kind::Total;
     last.option = QStringLiteral("合计：");
@@ -410,6 +571,24 @@ QVector<PlanGridRow> planGridRows(LoadedPlan& plan)
     last.premiumYuan = total;
     rows << last;
     return rows;
+}
+
+QString setAsideNotice(const LoadedPlan& plan)
+{
+    int policies = 0;
+    int riders = 0;
+    for (const SetAsideItem& item : plan.setAside)
+        ++(item.isRider ? riders : policies);
+    if (policies + riders == 0)
+        return {};
+    QStringList parts;
+    if (policies > 0)
+        parts << QStringLiteral("%1张保单").arg(policies);
+    if (riders > 0)
+        parts << QStringLiteral("%1个附加险").arg(riders);
+    return QStringLiteral("方案“%1”中有%2在当前产品库中无法使用（方案列表中以灰色列出），未列入演示和方案书；"
+                          "它们仍保存在方案中。")
+        .arg(plan.plan.name, parts.join(QStringLiteral("、")));
 }
 
 int beginAddPolicy(Prompter& prompter, LoadedPlan& plan)
@@ -428,17 +607,23 @@ int beginAddPolicy(Prompter& prompter, LoadedPlan& plan)
 
 int policyAtGridRow(const QVector<PlanGridRow>& rows, int row)
 {
-    if (row < 0 || row >= rows.size() || rows[row].kind == PlanGridRow::Kind::Total)
+    if (row < 0 || row >= rows.size() || rows[row].kind == PlanGridRow::Kind::Total || rows[row].policy == 0)
         return 0;
     int count = 0;
     for (int k = 0; k <= row; ++k)
-        if (!rows[k].holder.isEmpty())
+        if (rows[k].kind == PlanGridRow::Kind::Policy && !rows[k].isSetAside() && !rows[k].holder.isEmpty())
             ++count;
     return count;
 }
 
 int beginEditPolicy(Prompter& prompter, LoadedPlan& plan, const QVector<PlanGridRow>& rows, int row)
 {
+    if (row >= 0 && row < rows.size() && rows[row].isSetAside() && rows[row].policy == 0) {
+        prompter.showMessage(QStringLiteral("该保单在当前产品库中无法使用（") + plan.setAside.value(rows[row].setAside).reason
+                                 + QStringLiteral("），不能修改，只能删除。"),
+                             kStyleWarning);
+        return 0;
+    }
     const int policy = policyAtGridRow(rows, row);
     if (policy < 1 || policy > plan.policyCount) {
         prompter.showMessage(QStringLiteral("请先在左边的列表选中要修改资料的保单。"), kStyleWarning);
@@ -448,9 +633,52 @@ int beginEditPolicy(Prompter& prompter, LoadedPlan& plan, const QVector<PlanGrid
     return policy;
 }
 
+namespace {
+
+QString setAsideName(const SetAsideItem& item)
+{
+    return item.productName.isEmpty() ? item.productCode : item.productName;
+}
+
+// 删除保单 on a greyed row: a set-aside policy goes with all its riders, a set-aside rider
+// of a usable policy goes alone.
+bool deleteSetAsideAtRow(Prompter& prompter, ClientSession& session, const PlanGridRow& row)
+{
+    LoadedPlan& plan = session.plan;
+    const SetAsideItem item = plan.setAside.value(row.setAside);
+    QString question;
+    if (item.isRider && row.policy != 0) {
+        question = QStringLiteral("确定要删除如下附加险吗？") + kLineBreak + QStringLiteral("\t\t") + setAsideName(item)
+                   + kLineBreak;
+    } else {
+        const int policyId = item.isRider ? item.policyRecordId : item.recordId;
+        question = QStringLiteral("确定要删除如下保单吗？") + kLineBreak;
+        for (const SetAsideItem& other : plan.setAside) {
+            if (!other.isRider && other.recordId == policyId)
+                question += u'\t' + setAsideName(other) + kLineBreak;
+        }
+        for (const SetAsideItem& other : plan.setAside)
+            if (other.isRider && other.policyRecordId == policyId)
+                question += QStringLiteral("\t\t") + setAsideName(other) + kLineBreak;
+    }
+    question += kLineBreak + kDeleteWarning;
+    if (prompter.showMessage(question, kStyleYesNo) != kYes)
+        return false;
+    if (item.isRider && row.policy != 0)
+        DeleteRider(session.db, item.recordId);
+    else
+        DeleteContract(session.db, item.isRider ? item.policyRecordId : item.recordId);
+    OpenPlan(session, plan.plan.id);
+    return true;
+}
+
+} // namespace
+
 bool deletePolicyAtRow(Prompter& prompter, ClientSession& session, const QVector<PlanGridRow>& rows, int row)
 {
     LoadedPlan& plan = session.plan;
+    if (row >= 0 && row < rows.size() && rows[row].isSetAside() && rows[row].setAside < plan.setAside.size())
+        return deleteSetAsideAtRow(prompter, session, rows[row]);
     const int policy = policyAtGridRow(rows, row);
     if (policy < 1 || policy > plan.policyCount) {
         prompter.showMessage(QStringLiteral("请先在左边的列表选中要删除的保单。"), kStyleWarning);
@@ -460,6 +688,9 @@ bool deletePolicyAtRow(Prompter& prompter, ClientSession& session, const QVector
     QString question = QStringLiteral("确定要删除如下保单吗？") + kLineBreak + u'\t' + p.productName + kLineBreak;
     for (int k = 1; k <= p.riderCount; ++k)
         question += QStringLiteral("\t\t") + plan.riders[policy][k].productName + kLineBreak;
+    for (const SetAsideItem& item : plan.setAside)
+        if (item.isRider && item.policyRecordId == p.recordId)
+            question += QStringLiteral("\t\t") + setAsideName(item) + kLineBreak;
     question += kLineBreak + kDeleteWarning;
     if (prompter.showMessage(question, kStyleYesNo) != kYes)
         return false;
@@ -479,6 +710,53 @@ void startWorkPolicy(LoadedPlan& plan, int editPolicy)
         plan.workRiders = {};
     }
 }
+
+namespace {
+
+// The name of the first item of the work policy whose premium or sum assured is not a finite
+// number once priced (a huge base value), or an empty text.
+QString unpricedAmount(ClientSession& session)
+{
+    const auto nameOf = [](const auto& slot) { return slot.productName.isEmpty() ? slot.productCode : slot.productName; };
+    // Priced as the load will price it: catalogue unit, terms and links first.
+    LoadedPlan priced = session.plan;
+    PolicySlot& p = priced.workPolicy;
+    const int riders = qBound(0, p.riderCount, kMaxRiders);
+    if (const std::optional<ProductInfo> info = session.product.mainProduct(p.productCode)) {
+        p.productName = info->name;
+        p.singleBaoE = info->singleBaoE;
+    }
+    for (int k = 1; k <= riders; ++k) {
+        RiderSlot& r = priced.workRiders[k];
+        if (const std::optional<ProductInfo> info = riderInfo(session.product, r.productCode)) {
+            r.productName = info->name;
+            r.singleBaoE = info->singleBaoE;
+        }
+    }
+    if (!std::isfinite(p.baseValue))
+        return nameOf(p);
+    for (int k = 1; k <= riders; ++k)
+        if (!std::isfinite(priced.workRiders[k].baseValue))
+            return nameOf(priced.workRiders[k]);
+    const PersonSlot* insured = priced.personById(p.insuredId);
+    if (!insured || !deriveMainTerms(session.product, p, *insured))
+        return {};
+    for (int k = 1; k <= riders; ++k) {
+        RiderSlot& r = priced.workRiders[k];
+        deriveRiderTerms(session.product, r, insured->age);
+        if (r.productCode == u"HMNA" || r.productCode == u"HMNB")
+            r.payYears = r.insureYears = p.payYears;
+    }
+    CalcFee(priced, session.product);
+    if (p.productCode != kInvalidProduct && !finiteAmounts(p))
+        return nameOf(p);
+    for (int k = 1; k <= riders; ++k)
+        if (priced.workRiders[k].productCode != kInvalidProduct && !finiteAmounts(priced.workRiders[k]))
+            return nameOf(priced.workRiders[k]);
+    return {};
+}
+
+} // namespace
 
 int storeWorkPolicy(Prompter& prompter, ClientSession& session)
 {
@@ -502,6 +780,16 @@ int storeWorkPolicy(Prompter& prompter, ClientSession& session)
         return 0;
     }
     p.riderCount = qBound(0, p.riderCount, kMaxRiders);
+    if (const QString item = unpricedAmount(session); !item.isEmpty()) {
+        prompter.showMessage(QStringLiteral("“") + item + QStringLiteral("”的基本保额过大，保费或保险金额超出了可以计算的范围，请核对。"),
+                             kStyleWarning);
+        return 0;
+    }
+    // The riders this policy had when it was loaded; set-aside riders stay as they are.
+    QVector<int> loadedRiders;
+    if (!adding)
+        for (int k = 1; k <= plan.policies[plan.editPolicy].riderCount; ++k)
+            loadedRiders << plan.riders[plan.editPolicy][k].recordId;
     WriteScope scope(session.db);
     if (adding) {
         p.recordId = int(NewRecordId(session.db, QStringLiteral("Main")));
@@ -512,7 +800,8 @@ int storeWorkPolicy(Prompter& prompter, ClientSession& session)
                         {p.recordId, p.holderId, p.insuredId, p.productCode, p.optionTitle, p.optionalTitle,
                          double(p.baseValue), double(p.premium), p.extraOption});
     }
-    session.db.exec(QStringLiteral("DELETE FROM Attachment WHERE MID=?1"), {p.recordId});
+    for (int riderId : loadedRiders)
+        DeleteRider(session.db, riderId);
     for (int k = 1; k <= p.riderCount; ++k) {
         RiderSlot& r = plan.workRiders[k];
         r.recordId = int(NewRecordId(session.db, QStringLiteral("Attachment")));

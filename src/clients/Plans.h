@@ -1,9 +1,11 @@
 // Plans and their policies: new/open/close plan, LoadContract (load, validate, sort, price,
 // store), the plan grid, the policy commands and the cascading deletes.
 //
-// Warning: LoadContract rewrites the plan's Main and Attachment rows; whatever it drops
-// (unknown products, options no longer offered, missing members, unpriceable items) is gone
-// from the database afterwards. The write-back runs in one transaction.
+// LoadContract rewrites the Main and Attachment rows of the policies and riders it uses (in
+// one transaction). Rows it cannot use (unknown products, options no longer offered, missing
+// members, unpriceable items, rows beyond the 15th) are set aside in LoadedPlan::setAside and
+// never written or deleted: only the agent's 删除 (or deleting the member, plan or family)
+// removes them.
 #pragma once
 
 #include "clients/Session.h"
@@ -29,12 +31,14 @@ bool OpenPlan(ClientSession& session, int planId);
 // 关闭方案: no plan open, no policies.
 void CloseProject(LoadedPlan& plan);
 
-// Loads the open plan's policies and riders, drops invalid ones, sorts by coverage, prices
-// every policy with CalcFee and writes the cleaned plan back.
+// Loads the open plan's policies and riders, sets aside what the book cannot use, sorts by
+// coverage, prices every policy with CalcFee and writes the used rows back.
 void LoadContract(ClientSession& session);
 
 // Deletes a policy's riders, then the policy. One transaction.
 void DeleteContract(Db& db, int policyId);
+// Deletes one rider row.
+void DeleteRider(Db& db, int riderId);
 // Deletes every policy of the plan (with riders), then the plan. One transaction.
 void DeleteProject(Db& db, int planId);
 
@@ -57,11 +61,20 @@ struct PlanGridRow {
     QString option;
     QString premium;
     double premiumYuan = 0;
+    int setAside = -1;  // greyed row: index into LoadedPlan::setAside (policy 0 when its policy is set aside too)
+
+    bool isSetAside() const { return setAside >= 0; }
 };
 
 // The rows of the plan grid, policy by policy, with subtotals and the total (an empty plan
-// gives only the total row). Sets plan.insured/holder as each policy's row is made.
+// gives only the total row). Sets plan.insured/holder as each policy's row is made. Set-aside
+// riders follow their policy's riders and set-aside policies come last, with their reason in
+// the option text and no premium.
 QVector<PlanGridRow> planGridRows(LoadedPlan& plan);
+
+// The one notice the preview and documents give when the open plan has set-aside rows;
+// empty when it has none.
+QString setAsideNotice(const LoadedPlan& plan);
 
 // 增加保单: refuses without an open plan or at 15 policies; else sets and returns
 // editPolicy = policyCount + 1 (0 when refused).
@@ -69,9 +82,11 @@ int beginAddPolicy(Prompter& prompter, LoadedPlan& plan);
 // The policy of a grid row: the number of policy rows from the top down to `row`
 // (0-based index; 0 for no row or the total row).
 int policyAtGridRow(const QVector<PlanGridRow>& rows, int row);
-// 修改保单: refuses without a selected policy; else sets and returns editPolicy.
+// 修改保单: refuses without a selected policy, or on a set-aside policy; else sets and
+// returns editPolicy.
 int beginEditPolicy(Prompter& prompter, LoadedPlan& plan, const QVector<PlanGridRow>& rows, int row);
-// 删除保单: asks, deletes the policy and reopens the plan. True when deleted.
+// 删除保单: asks, deletes the policy and reopens the plan. True when deleted. On a greyed row
+// it deletes that set-aside policy (with its riders) or that set-aside rider.
 bool deletePolicyAtRow(Prompter& prompter, ClientSession& session, const QVector<PlanGridRow>& rows, int row);
 
 // Fills workPolicy/workRiders for the policy dialog: empty for a new policy, else a copy of

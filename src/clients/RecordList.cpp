@@ -99,9 +99,12 @@ bool renameListEntry(Prompter& prompter, ClientSession& session, ListKind kind, 
         newName = prompter.askText(prompt, {}, name);
         if (newName.isEmpty() || newName == name)
             return false;
-        if (!nameTaken(session, kind, newName))
+        if (newName.toUcs4().size() > kMaxRecordName)
+            prompt = kNameTooLong;
+        else if (!nameTaken(session, kind, newName))
             break;
-        prompt = QStringLiteral("该名称已经存在了，请重新输入：");
+        else
+            prompt = QStringLiteral("该名称已经存在了，请重新输入：");
     }
     if (kind == ListKind::Families) {
         session.db.exec(QStringLiteral("UPDATE Family SET Name=?1 WHERE ID=?2"), {newName, id});

@@ -3,11 +3,13 @@
 // Slot arrays are indexed from 1, as families, plans and riders are numbered for the agent:
 // persons[1..8], policies[1..15], riders[policy][1..15]. Entry 0 is never used.
 // Warning: a policy or rider whose productCode is "None" is not valid for its insured; the
-// loader drops such entries, so code that reads a loaded plan never sees them.
+// loader sets such entries aside (LoadedPlan::setAside), so code that reads the policies and
+// riders of a loaded plan never sees them.
 #pragma once
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 
 #include <array>
 
@@ -16,6 +18,9 @@ namespace ance {
 inline constexpr int kMaxPersons = 8;
 inline constexpr int kMaxPolicies = 15;
 inline constexpr int kMaxRiders = 15;
+
+// Longest family or plan name (in characters) the name prompts and plan files accept.
+inline constexpr int kMaxRecordName = 255;
 
 // Product code that marks an item not valid for its insured.
 inline const QString kInvalidProduct = QStringLiteral("None");
@@ -74,6 +79,25 @@ struct RiderSlot {
     QString extraOption;
 };
 
+// A stored policy or rider row the plan cannot use with the product book in use (product
+// unknown or not priceable, option no longer offered, a member missing, beyond the 15th). Its
+// row stays in the database untouched; the plan grid lists it greyed with the reason, and
+// illustration, preview and documents leave it out. Only the agent's 删除 removes it.
+struct SetAsideItem {
+    bool isRider = false;
+    int recordId = 0;
+    int policyRecordId = 0;  // riders: the Main row they belong to
+    int insuredId = 0;       // policies
+    int holderId = 0;
+    QString productCode;
+    QString productName;     // empty when the book does not know the product
+    QString optionTitle;
+    QString optionalTitle;
+    float baseValue = 0;
+    int singleBaoE = 0;
+    QString reason;
+};
+
 struct LoadedPlan {
     RecordHeader family;
     RecordHeader plan;
@@ -89,6 +113,9 @@ struct LoadedPlan {
     std::array<std::array<RiderSlot, kMaxRiders + 1>, kMaxPolicies + 1> riders{};
     PolicySlot workPolicy;
     std::array<RiderSlot, kMaxRiders + 1> workRiders{};
+    // Stored rows of the open plan that are not among the policies and riders above, in
+    // stored order.
+    QVector<SetAsideItem> setAside;
 
     // The member with record id `personId`, or nullptr.
     const PersonSlot* personById(int personId) const;

@@ -1,5 +1,9 @@
 #include "Session.h"
 
+#include "core/Dates.h"
+
+#include <QDateTime>
+
 #include <sqlite3.h>
 
 namespace ance {
@@ -23,6 +27,16 @@ QDate readDate(const QVariant& value)
     const QString text = value.toString();
     QDate date = QDate::fromString(text.left(10), Qt::ISODate);
     return date;
+}
+
+QString storedStamp()
+{
+    static QDateTime last;
+    QDateTime now(programToday(), QTime::currentTime());
+    if (last.isValid() && now <= last)
+        now = last.addMSecs(1);
+    last = now;
+    return now.toString(Qt::ISODateWithMs);
 }
 
 } // namespace ance

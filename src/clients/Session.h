@@ -31,8 +31,15 @@ private:
     std::optional<Transaction> m_transaction;
 };
 
+// The repeat prompt of a name longer than kMaxRecordName.
+inline const QString kNameTooLong = QStringLiteral("名称不能超过255个字，请重新输入！");
+
 // Dates are stored as ISO text.
 QString storedDate(const QDate& date);
 QDate readDate(const QVariant& value);
+// When a family or plan was last opened: the program's date with the time of day, ISO text
+// that sorts after the plain date of the same day and after every earlier stamp of this run
+// (the start page opens the newest).
+QString storedStamp();
 
 } // namespace ance

@@ -129,7 +129,7 @@ void applyProductTermRules(PolicySlot& p, const PersonSlot& insured)
     if (code == u"SJCH") {
         p.insureYears = (insured.isMale ? 60 : 55) - a;
     } else if (code == u"CSYLA") {
-        if (p.optionTitle == u"年缴至领取")
+        if (p.optionTitle == u"年缴至领取年龄")
             p.payYears = roundToInt(val(p.optionalTitle) - a);
         else if (p.optionTitle == kSinglePremium)
             p.payYears = 1;

@@ -244,17 +244,40 @@ TEST_F(SetUpDatabasesTest, DamagedDatabasesAreFoundAtStartNamingTheAgentsFile)
     EXPECT_TRUE(appState().databases.product.isEmpty());
 }
 
+TEST_F(SetUpDatabasesTest, FilesOfAWalModeBookGoWithTheProductFile)
+{
+    const QString book = temp.file("wal-book.db");
+    {
+        Db db(book, Db::Mode::Create);
+        db.execScript(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE Version (Name TEXT);"
+                                     "CREATE TABLE Main (ID INTEGER); CREATE TABLE MainOption (ID INTEGER);"));
+    }
+    ASSERT_TRUE(SetUpDatabases(prompter, {}, book));
+    const QString product = appState().databases.product;
+    {
+        // Reading a WAL-mode copy makes its -wal and -shm files, and a read-only reader leaves them.
+        Db db(product, Db::Mode::ReadOnly);
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Version"));
+    }
+    ASSERT_TRUE(QFileInfo::exists(product + "-shm"));
+    ShutdownCleanup();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_FALSE(QFileInfo::exists(product + QLatin1String(suffix))) << suffix;
+}
+
 TEST(StartupTest, StaleProductFilesOfDeadProgramsAreRemoved)
 {
     // A process id that cannot be running (beyond pid_max), and our own.
     const QString stale = QDir::tempPath() + "/ance-product-2147483646-abcdef.db";
     const QString mine = QDir::tempPath() + "/ance-product-" + QString::number(QCoreApplication::applicationPid()) + "-zzzzzz.db";
-    for (const QString& path : {stale, mine}) {
+    for (const QString& path : {stale, stale + "-wal", stale + "-shm", mine}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     RemoveStaleProductFiles();
     EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(QFileInfo::exists(stale + "-wal"));
+    EXPECT_FALSE(QFileInfo::exists(stale + "-shm"));
     EXPECT_TRUE(QFileInfo::exists(mine));
     QFile::remove(mine);
 }

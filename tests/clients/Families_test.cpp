@@ -1,5 +1,6 @@
 #include "ClientFixture.h"
 
+#include "clients/RecordList.h"
 #include "core/Text.h"
 
 namespace ance::test {
@@ -202,13 +203,28 @@ TEST_F(FamiliesTest, OpeningAFamilyClosesThePlanAndStampsTheDate)
     makeFamily(QStringLiteral("二家"));
     ASSERT_TRUE(OpenFamily(*session, first));
     EXPECT_EQ(plan.plan.id, 0);
-    EXPECT_EQ(client->scalar(QStringLiteral("SELECT Date FROM Family WHERE ID=?1"), {first}).toString(),
-              QStringLiteral("2026-12-15"));
+    const QString stamp = client->scalar(QStringLiteral("SELECT Date FROM Family WHERE ID=?1"), {first}).toString();
+    EXPECT_TRUE(stamp.startsWith(QStringLiteral("2026-12-15T"))) << qPrintable(stamp);
+    EXPECT_EQ(readDate(stamp), QDate(2026, 12, 15));
     EXPECT_FALSE(OpenFamily(*session, 999));
     EXPECT_EQ(plan.family.id, first);
     EXPECT_EQ(familyHeading(plan), QStringLiteral("一家"));
     CloseFamily(plan);
     EXPECT_EQ(familyHeading(plan), QStringLiteral("请新建或者打开一个家庭。"));
+}
+
+TEST_F(FamiliesTest, TheFamilyAndPlanOpenedLastComeFirstOnTheSameDay)
+{
+    const int first = makeFamily(QStringLiteral("一家"));
+    const int second = makeFamily(QStringLiteral("二家"));
+    const int firstPlan = makePlan(QStringLiteral("甲方案"));
+    const int secondPlan = makePlan(QStringLiteral("乙方案"));
+    ASSERT_TRUE(OpenPlan(*session, firstPlan));
+    ASSERT_TRUE(OpenPlan(*session, secondPlan));
+    EXPECT_EQ(listAll(*session, ListKind::Plans).front().id, secondPlan);
+    ASSERT_TRUE(OpenFamily(*session, first));
+    ASSERT_TRUE(OpenFamily(*session, second));
+    EXPECT_EQ(listAll(*session, ListKind::Families).front().id, second);
 }
 
 } // namespace

@@ -156,9 +156,40 @@ TEST_F(PlanFileTest, BadInputIsRefusedNamingTheItemAndStoresNothing)
         // Known items that the catalogue cannot price for this insured.
         {QStringLiteral("policies/0/riders/1/product"), QJsonValue("FZYYL"), QStringLiteral("FZYYL")},
         {QStringLiteral("policies/0/riders/1/extra"), QJsonValue("李娜 "), QStringLiteral("YWSZ")},
+        // Lists that are not lists.
+        {QStringLiteral("policies"), QJsonValue("KNDQ"), QStringLiteral("policies")},
+        {QStringLiteral("policies"), QJsonObject{{"product", "KNDQ"}}, QStringLiteral("policies")},
+        {QStringLiteral("policies"), QJsonValue(QJsonValue::Null), QStringLiteral("policies")},
+        {QStringLiteral("policies/1"), QJsonValue("KNDQ"), QStringLiteral("第2项")},
+        {QStringLiteral("members"), QJsonValue("张伟"), QStringLiteral("members")},
+        {QStringLiteral("members"), QJsonValue(QJsonValue::Null), QStringLiteral("members")},
+        {QStringLiteral("policies/0/riders"), QJsonValue("FYWSH"), QStringLiteral("riders")},
+        {QStringLiteral("policies/0/riders"), QJsonObject{}, QStringLiteral("riders")},
+        {QStringLiteral("policies/0/riders"), QJsonValue(QJsonValue::Null), QStringLiteral("riders")},
+        // Misspelt keys.
+        {QStringLiteral("polices"), QJsonArray{}, QStringLiteral("polices")},
+        {QStringLiteral("policies/1/rider"), QJsonArray{}, QStringLiteral("rider")},
+        {QStringLiteral("members/0/brithday"), QJsonValue("1996-03-15"), QStringLiteral("brithday")},
+        // Dates: YYYY-MM-DD from 1900-01-01 to today only.
+        {QStringLiteral("members/0/birthday"), QJsonValue("1899-12-31"), QStringLiteral("1899-12-31")},
+        {QStringLiteral("members/0/birthday"), QJsonValue("2026-12-16"), QStringLiteral("2026-12-16")},
+        {QStringLiteral("members/0/birthday"), QJsonValue("1996/03/15"), QStringLiteral("1996/03/15")},
+        {QStringLiteral("members/0/birthday"), QJsonValue("1996-3-15"), QStringLiteral("1996-3-15")},
+        {QStringLiteral("members/0/birthday"), QJsonValue("1996-03-15T00:00:00"), QStringLiteral("1996-03-15T00:00:00")},
+        {QStringLiteral("members/0/birthday"), QJsonValue(19960315), QStringLiteral("birthday")},
+        // Names longer than the name prompts accept.
+        {QStringLiteral("family"), QJsonValue(QString(256, u'家')), QStringLiteral("family")},
+        {QStringLiteral("plan"), QJsonValue(QString(256, u'案')), QStringLiteral("plan")},
+        // Base values whose premium or sum no arithmetic holds.
+        {QStringLiteral("policies/0/base"), QJsonValue(3e37), QStringLiteral("基本保额过大")},
+        {QStringLiteral("policies/0/base"), QJsonValue(1e39), QStringLiteral("基本保额（base）过大")},
+        {QStringLiteral("policies/0/riders/0/base"), QJsonValue(3e37), QStringLiteral("意外伤害")},
     };
     for (const Case& c : cases) {
-        const QString error = load(validFileWith(c.path, c.value));
+        QJsonObject file = validFileWith(c.path, c.value);
+        if (c.path == u"polices")
+            file.remove(QStringLiteral("policies"));
+        const QString error = load(file);
         EXPECT_TRUE(error.contains(c.named)) << c.path.toStdString() << ": " << error.toStdString();
         expectNothingStored();
     }
@@ -184,6 +215,18 @@ TEST_F(PlanFileTest, AFailedLoadKeepsTheExistingPlan)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), main);
     EXPECT_DOUBLE_EQ(client->scalar(QStringLiteral("SELECT SUM(Fee) FROM Main")).toDouble(), fee);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Project")), 1);
+}
+
+TEST_F(PlanFileTest, AFileWithoutItsPolicyListNeverEmptiesAStoredPlan)
+{
+    ASSERT_EQ(load(validFile()), QString());
+    QJsonObject noPolicies = validFile();
+    noPolicies.remove(QStringLiteral("policies"));
+    EXPECT_TRUE(load(noPolicies).contains(QStringLiteral("policies")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 2);
+    // An empty list written as such is the agent's choice.
+    EXPECT_EQ(load(validFileWith(QStringLiteral("policies"), QJsonArray{})), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 0);
 }
 
 } // namespace

@@ -49,18 +49,32 @@ TEST_F(PlansTest, NewPlanPromptAndUniquenessWithinTheFamily)
     EXPECT_NE(makePlan(QStringLiteral("测试方案")), 0);
 }
 
-TEST_F(PlansTest, InvalidPoliciesAreDroppedAndTheOthersKeepTheirOrder)
+TEST_F(PlansTest, InvalidPoliciesAreSetAsideKeptAndTheOthersKeepTheirOrder)
 {
-    storePolicy(father, father, QStringLiteral("GONE"), QStringLiteral("10年缴"), {}, 1);
+    const int gone = storePolicy(father, father, QStringLiteral("GONE"), QStringLiteral("10年缴"), {}, 1);
     const int second = storePolicy(mother, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 2);
     const int third = storePolicy(father, mother, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 3);
-    storePolicy(father, 777, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 4);     // holder not a member
-    storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("99年缴"), {}, 5);  // unknown option
+    const int stranger = storePolicy(father, 777, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 4);  // holder not a member
+    const int oldOption = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("99年缴"), {}, 5);  // unknown option
     reload();
     ASSERT_EQ(plan.policyCount, 2);
     EXPECT_EQ(plan.policies[1].recordId, second);
     EXPECT_EQ(plan.policies[2].recordId, third);
-    EXPECT_EQ(storedCodes(), (QStringList{QStringLiteral("KNDQ"), QStringLiteral("KNDQ")}));
+    // The unusable rows stay in the database as they were, each with its reason.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 5);
+    ASSERT_EQ(plan.setAside.size(), 3);
+    const struct {
+        int id;
+        const char* reason;
+    } expected[] = {{gone, "当前产品库无此险种"},
+                    {stranger, "被保险人或投保人已不是本家庭成员"},
+                    {oldOption, "当前产品库无此选项，或选项不适合被保险人"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(plan.setAside[i].recordId, expected[i].id);
+        EXPECT_FALSE(plan.setAside[i].isRider);
+        EXPECT_EQ(plan.setAside[i].reason, QString::fromUtf8(expected[i].reason));
+    }
+    EXPECT_DOUBLE_EQ(client->scalar(QStringLiteral("SELECT BF FROM Main WHERE ID=?1"), {oldOption}).toDouble(), 5.0);
     // Premiums are stored with the rows.
     EXPECT_FLOAT_EQ(plan.policies[1].premium, 2 * (90.0f + 28));
     EXPECT_DOUBLE_EQ(client->scalar(QStringLiteral("SELECT Fee FROM Main WHERE ID=?1"), {second}).toDouble(), 236.0);
@@ -78,7 +92,7 @@ TEST_F(PlansTest, ExchangeSortOfEqualTerms)
     EXPECT_EQ(plan.policies[2].recordId, b);
     EXPECT_EQ(plan.policies[3].recordId, a);
     EXPECT_EQ(plan.policies[1].insureYears, 40);
-    // The stored order follows; a second load keeps it.
+    // Rows stay where they are stored; a second load gives the same plan order.
     reload();
     EXPECT_EQ(plan.policies[1].recordId, c);
     EXPECT_EQ(plan.policies[2].recordId, b);
@@ -99,8 +113,11 @@ TEST_F(PlansTest, RidersAreValidatedPricedAndTheWaiverGoesLast)
     EXPECT_EQ(plan.riders[1][3].payYears, 20);
     // 400 + 60 + 14 = 474 at 12.5 per thousand.
     EXPECT_NEAR(plan.riders[1][3].premium, 5.925, 1e-5);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment WHERE MID=?1"), {policy}), 3);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment WHERE eName='NOPE'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment WHERE MID=?1"), {policy}), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment WHERE eName='NOPE'")), 1);
+    ASSERT_EQ(plan.setAside.size(), 1);
+    EXPECT_TRUE(plan.setAside[0].isRider);
+    EXPECT_EQ(plan.setAside[0].policyRecordId, policy);
 }
 
 TEST_F(PlansTest, ChildRiderDisappearsWhenTheChildIsDeleted)
@@ -198,13 +215,27 @@ TEST_F(PlansTest, StoringTheWorkPolicy)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 1);
 }
 
-TEST_F(PlansTest, AtMostFifteenPoliciesAndRowsBeyondAreRemoved)
+TEST_F(PlansTest, AtMostFifteenPoliciesAndRidersAndRowsBeyondAreKept)
 {
+    const int policy = storePolicy(mother, mother, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 1);
+    int lastRider = 0;
+    for (int k = 1; k <= 16; ++k)
+        lastRider = storeRider(policy, QStringLiteral("FZYJT"), QStringLiteral("一年期"), k);
+    QVector<int> fathers;
     for (int i = 1; i <= 16; ++i)
-        storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, i);
-    reload();
-    EXPECT_EQ(plan.policyCount, 15);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 15);
+        fathers << storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, i);
+    for (int pass = 1; pass <= 2; ++pass) {  // nothing moves on a second load
+        reload();
+        EXPECT_EQ(plan.policyCount, 15);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 17);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment")), 16);
+        ASSERT_EQ(plan.setAside.size(), 3);
+        EXPECT_EQ(plan.setAside[0].recordId, lastRider);
+        EXPECT_EQ(plan.setAside[0].reason, QStringLiteral("超过15个附加险的上限"));
+        EXPECT_EQ(plan.setAside[1].recordId, fathers[14]);
+        EXPECT_EQ(plan.setAside[2].recordId, fathers[15]);
+        EXPECT_EQ(plan.setAside[2].reason, QStringLiteral("超过15张保单的上限"));
+    }
     prompter.clear();
     EXPECT_EQ(beginAddPolicy(prompter, plan), 0);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("已经有15张保单了，达到了系统的最大值。")});
@@ -220,14 +251,16 @@ TEST_F(PlansTest, AFailedWriteBackLeavesThePreviousPlan)
     storeRider(policy, QStringLiteral("FZYJT"), QStringLiteral("一年期"), 1);
     storePolicy(father, father, QStringLiteral("GONE"), QStringLiteral("10年缴"), {}, 1);
     // The disk "fills up" when the rider row is written again.
-    client->execScript(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON Attachment BEGIN "
+    client->execScript(QStringLiteral("CREATE TRIGGER full BEFORE UPDATE ON Attachment BEGIN "
                                       "SELECT RAISE(ABORT, 'disk full'); END;"));
     EXPECT_THROW(reload(), DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment WHERE MID=?1"), {policy}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main WHERE Fee<>0")), 0);  // the policy's premium rolled back
     client->execScript(QStringLiteral("DROP TRIGGER full;"));
     reload();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 2);
+    EXPECT_EQ(plan.policyCount, 1);
 }
 
 TEST_F(PlansTest, AnUnchangedPlanIsNotWrittenAgain)
@@ -235,12 +268,161 @@ TEST_F(PlansTest, AnUnchangedPlanIsNotWrittenAgain)
     const int policy = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 1);
     storeRider(policy, QStringLiteral("FZYJT"), QStringLiteral("一年期"), 1);
     reload();
-    client->execScript(QStringLiteral("CREATE TRIGGER frozen BEFORE DELETE ON Main BEGIN SELECT RAISE(ABORT, 'frozen'); END;"));
+    client->execScript(QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON Main BEGIN SELECT RAISE(ABORT, 'frozen'); END;"));
     EXPECT_NO_THROW(reload());
     EXPECT_EQ(plan.policyCount, 1);
     // A changed premium placeholder is written again.
+    client->execScript(QStringLiteral("DROP TRIGGER frozen;"));
     client->exec(QStringLiteral("UPDATE Main SET Fee=-1"));
+    client->execScript(QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON Main BEGIN SELECT RAISE(ABORT, 'frozen'); END;"));
     EXPECT_THROW(reload(), DbError);
+}
+
+// Every column of every Main and Attachment row, as stored (raw values, in stored order).
+QVector<QVariantList> tableRows(Db& db, const QString& table)
+{
+    QVector<QVariantList> rows;
+    Statement& s = db.query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY rowid"));
+    while (s.next()) {
+        QVariantList row;
+        for (int c = 0; c < s.columnCount(); ++c)
+            row << s.value(c);
+        rows << row;
+    }
+    s.reset();
+    return rows;
+}
+
+TEST_F(PlansTest, ABookWithoutTheProductsKeepsEveryStoredRowAndTheBookBackShowsThemAgain)
+{
+    const int life = storePolicy(father, father, QStringLiteral("KNZS"), QStringLiteral("20年缴"), {}, 3);
+    storeRider(life, QStringLiteral("FZYJT"), QStringLiteral("一年期"), 2);
+    storeRider(life, QStringLiteral("FYWSH"), QStringLiteral("一年期"), 10);
+    const int term = storePolicy(mother, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 2);
+    storeRider(term, QStringLiteral("FZYJT"), QStringLiteral("一年期"), 1);
+    reload();
+    ASSERT_EQ(plan.policyCount, 2);
+    const QVector<QVariantList> mains = tableRows(*client, QStringLiteral("Main"));
+    const QVector<QVariantList> riders = tableRows(*client, QStringLiteral("Attachment"));
+    const QVector<PlanGridRow> before = planGridRows(plan);
+
+    // A smaller book: no KNZS, no FZYJT.
+    {
+        Db small(folder.file(QStringLiteral("small.db")), Db::Mode::Create);
+        Transaction transaction(small);
+        fillProductBook(small);
+        small.exec(QStringLiteral("DELETE FROM Main WHERE eName='KNZS'"));
+        small.exec(QStringLiteral("DELETE FROM Attachment WHERE eName='FZYJT'"));
+        transaction.commit();
+    }
+    ProductDb smallBook(folder.file(QStringLiteral("small.db")));
+    ClientSession other{*client, smallBook, plan};
+    LoadContract(other);
+    ASSERT_EQ(plan.policyCount, 1);
+    EXPECT_EQ(plan.policies[1].recordId, term);
+    EXPECT_EQ(plan.policies[1].riderCount, 0);
+    EXPECT_EQ(tableRows(*client, QStringLiteral("Main")), mains);
+    EXPECT_EQ(tableRows(*client, QStringLiteral("Attachment")), riders);
+
+    // The grid lists them greyed with the reason; the total leaves them out.
+    const QVector<PlanGridRow> rows = planGridRows(plan);
+    QStringList options;
+    for (const PlanGridRow& row : rows)
+        if (row.isSetAside())
+            options << row.option;
+    EXPECT_EQ(options, (QStringList{QStringLiteral("一年期（当前产品库无此险种）"), QStringLiteral("20年缴（当前产品库无此险种）"),
+                                    QStringLiteral("一年期（当前产品库无此险种）"),
+                                    QStringLiteral("意外伤害一年期10.0份（所属主险无法使用）")}));
+    EXPECT_EQ(rows.back().premium, QStringLiteral("236.0"));
+    EXPECT_EQ(setAsideNotice(plan),
+              QStringLiteral("方案“测试方案”中有1张保单、3个附加险在当前产品库中无法使用（方案列表中以灰色列出），"
+                             "未列入演示和方案书；它们仍保存在方案中。"));
+    // A greyed policy cannot be edited; selecting its rows selects no usable policy.
+    const int greyed = int(std::find_if(rows.begin(), rows.end(), [](const PlanGridRow& r) {
+                               return r.isSetAside() && r.kind == PlanGridRow::Kind::Policy;
+                           }) - rows.begin());
+    EXPECT_EQ(policyAtGridRow(rows, greyed), 0);
+    prompter.clear();
+    EXPECT_EQ(beginEditPolicy(prompter, plan, rows, greyed), 0);
+    EXPECT_EQ(prompter.messages(),
+              QStringList{QStringLiteral("该保单在当前产品库中无法使用（当前产品库无此险种），不能修改，只能删除。")});
+    // Editing the usable policy keeps its set-aside rider.
+    ASSERT_EQ(beginEditPolicy(prompter, plan, rows, 0), 1);
+    startWorkPolicy(plan, 1);
+    plan.workPolicy.baseValue = 4;
+    ASSERT_NE(storeWorkPolicy(prompter, other), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment WHERE MID=?1"), {term}), 1);
+
+    // The full book again: every row as it was, the plan as before but for the edited base value.
+    LoadContract(*session);
+    EXPECT_TRUE(plan.setAside.isEmpty());
+    ASSERT_EQ(plan.policyCount, 2);
+    EXPECT_EQ(plan.policies[1].recordId, life);
+    EXPECT_EQ(plan.policies[1].riderCount, 2);
+    EXPECT_EQ(plan.policies[2].riderCount, 1);
+    EXPECT_EQ(tableRows(*client, QStringLiteral("Attachment")), riders);
+    EXPECT_EQ(tableRows(*client, QStringLiteral("Main"))[0], mains[0]);
+    EXPECT_EQ(planGridRows(plan)[0].option, before[0].option);
+}
+
+TEST_F(PlansTest, OnlyTheAgentsDeleteRemovesAGreyedRow)
+{
+    const int gone = storePolicy(father, father, QStringLiteral("GONE"), QStringLiteral("10年缴"), {}, 1);
+    storeRider(gone, QStringLiteral("FZYJT"), QStringLiteral("一年期"), 1);
+    const int kept = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 1);
+    const int unknownRider = storeRider(kept, QStringLiteral("NOPE"), QStringLiteral("一年期"), 1);
+    reload();
+    QVector<PlanGridRow> rows = planGridRows(plan);
+    // 0 KNDQ, 1 NOPE (greyed), 2 subtotal, 3 GONE (greyed), 4 its rider (greyed), 5 total.
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_TRUE(rows[1].isSetAside());
+    EXPECT_EQ(rows[1].policy, 1);
+    EXPECT_EQ(rows[2].premium, QStringLiteral("130.0"));
+    EXPECT_EQ(rows[3].product, QStringLiteral("GONE"));
+    EXPECT_EQ(rows[3].holder, QStringLiteral("张伟"));
+    EXPECT_TRUE(rows[3].premium.isEmpty());
+
+    prompter.clear();
+    prompter.answer(kYes);
+    ASSERT_TRUE(deletePolicyAtRow(prompter, *session, rows, 1));
+    EXPECT_EQ(prompter.last().text, QStringLiteral("确定要删除如下附加险吗？\r\n\t\tNOPE\r\n\r\n") + kDeleteWarning);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment WHERE ID=?1"), {unknownRider}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 2);
+
+    rows = planGridRows(plan);
+    prompter.clear();
+    prompter.answer(kYes);
+    ASSERT_TRUE(deletePolicyAtRow(prompter, *session, rows, 3));  // the greyed rider row deletes its policy
+    EXPECT_EQ(prompter.last().text, QStringLiteral("确定要删除如下保单吗？\r\n\tGONE\r\n\t\t住院津贴\r\n\r\n") + kDeleteWarning);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment")), 0);
+    EXPECT_TRUE(plan.setAside.isEmpty());
+    EXPECT_EQ(plan.policyCount, 1);
+}
+
+TEST_F(PlansTest, ABaseValueBeyondWhatArithmeticHoldsIsRefused)
+{
+    for (const double base : {3e37, 1e39}) {
+        startWorkPolicy(plan, 1);
+        plan.workPolicy.insuredId = father;
+        plan.workPolicy.holderId = father;
+        plan.workPolicy.productCode = QStringLiteral("KNDQ");
+        plan.workPolicy.productName = QStringLiteral("康宁定期");
+        plan.workPolicy.optionTitle = QStringLiteral("10年缴");
+        plan.workPolicy.baseValue = float(base);
+        prompter.clear();
+        EXPECT_EQ(storeWorkPolicy(prompter, *session), 0) << base;
+        EXPECT_EQ(prompter.messages(),
+                  QStringList{QStringLiteral("“康宁定期”的基本保额过大，保费或保险金额超出了可以计算的范围，请核对。")});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 0);
+    }
+    // A stored row of that kind is set aside, never shown as "inf".
+    storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 3e37);
+    reload();
+    EXPECT_EQ(plan.policyCount, 0);
+    ASSERT_EQ(plan.setAside.size(), 1);
+    EXPECT_EQ(plan.setAside[0].reason, QStringLiteral("当前产品库无法计算保费"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 1);
 }
 
 TEST_F(PlansTest, DeleteProjectCascadesAndPlansOfOtherFamiliesStayClosed)

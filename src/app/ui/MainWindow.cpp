@@ -424,10 +424,16 @@ void MainWindow::nextStep()
         guiPrompter().showMessage(QStringLiteral("请新建或者打开一个方案。"), 48, {});
         return;
     }
+    const QString setAside = setAsideNotice(plan);
     if (plan.policyCount == 0) {
-        guiPrompter().showMessage(QStringLiteral("请为这个方案增加保单。"), 48, {});
+        guiPrompter().showMessage(QStringLiteral("请为这个方案增加保单。")
+                                      + (setAside.isEmpty() ? QString() : kLineBreak + setAside),
+                                  48, {});
         return;
     }
+    // Stored rows the product book cannot use are left out of the preview and documents.
+    if (!setAside.isEmpty())
+        guiPrompter().showMessage(setAside, kStyleInfo, {});
     appState().modeText = QStringLiteral("方案书");
     openPreview(this);
 }

@@ -68,13 +68,19 @@ void PlanPage::refresh()
         const PlanGridRow& row = m_rows[r];
         switch (row.kind) {
         case PlanGridRow::Kind::Policy:
-        case PlanGridRow::Kind::Rider:
-            setCell(m_grid, r, 0, row.insured);
-            setCell(m_grid, r, 1, row.holder);
-            setCell(m_grid, r, 2, row.product);
-            setCell(m_grid, r, 3, row.option);
-            setCell(m_grid, r, 4, row.premium, right);
+        case PlanGridRow::Kind::Rider: {
+            // A stored row the product book cannot use: greyed, its reason in the option text.
+            const QColor colour = row.isSetAside() ? QColor(Qt::gray) : QColor();
+            setCell(m_grid, r, 0, row.insured, Qt::AlignLeft | Qt::AlignVCenter, false, colour);
+            setCell(m_grid, r, 1, row.holder, Qt::AlignLeft | Qt::AlignVCenter, false, colour);
+            setCell(m_grid, r, 2, row.product, Qt::AlignLeft | Qt::AlignVCenter, false, colour);
+            setCell(m_grid, r, 3, row.option, Qt::AlignLeft | Qt::AlignVCenter, false, colour);
+            setCell(m_grid, r, 4, row.premium, right, false, colour);
+            if (row.isSetAside())
+                for (int c = 0; c < m_grid->columnCount(); ++c)
+                    m_grid->item(r, c)->setToolTip(row.option);
             break;
+        }
         case PlanGridRow::Kind::Subtotal:
             setCell(m_grid, r, 3, QStringLiteral("小计："), right, true);
             setCell(m_grid, r, 4, row.premium, right, true);

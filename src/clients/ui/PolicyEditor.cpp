@@ -304,9 +304,8 @@ bool acceptMainProduct(Prompter& prompter, ProductDb& product, LoadedPlan& plan,
         const QString answer = askExtra(kind);
         if (answer.isEmpty())
             return false;
+        // For CFLQ the answer is the premium; the base value stays as typed.
         p.extraOption = answer;
-        if (kind == QStringLiteral("CFLQ"))
-            p.baseValue = float(val(answer));
         deriveMainTerms(product, p, plan.insured);
     } else {
         p.extraOption.clear();

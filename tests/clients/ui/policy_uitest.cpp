@@ -5,6 +5,7 @@
 
 #include "app/Environment.h"
 #include "app/ui/MainWindow.h"
+#include "clients/Plans.h"
 #include "clients/Records.h"
 #include "clients/ui/ClientUi.h"
 #include "clients/ui/ContractDialog.h"
@@ -205,6 +206,46 @@ private slots:
         QCOMPARE(grid->rowCount(), 1);
     }
 
+    void greyedRowsAreListedLeftOutAndDeletedOnlyByTheAgent()
+    {
+        composePolicyWithRiders();
+        {
+            // A policy of a product this book does not know, as another book left it.
+            Db db(appState().databases.client);
+            db.exec(QStringLiteral("INSERT INTO Main (ID, PID, TBR, BBXR, eName, \"Option\", \"Optional\", BF, Fee, Temp) "
+                                   "VALUES (777, ?1, ?2, ?2, 'GONE', '10年缴', '', 3, 99, '')"),
+                    {loadedPlan().plan.id, loadedPlan().persons[1].id});
+        }
+        QVERIFY(OpenPlan(uiSession(), loadedPlan().plan.id));
+        m_window->planPage()->refresh();
+        QTableWidget* grid = m_window->planPage()->grid();
+        QCOMPARE(grid->rowCount(), 5); // policy, rider, subtotal, the greyed policy, total
+        QCOMPARE(grid->item(3, 2)->text(), QStringLiteral("GONE"));
+        QCOMPARE(grid->item(3, 3)->text(), QStringLiteral("10年缴（当前产品库无此险种）"));
+        QCOMPARE(grid->item(3, 3)->foreground().color(), QColor(Qt::gray));
+        QCOMPARE(grid->item(3, 4)->text(), QString());
+        QCOMPARE(grid->item(4, 4)->text(), grid->item(2, 4)->text());
+
+        // 下一步 says once that it is left out, then opens the preview.
+        ModalDriver driver;
+        driver.press(kOk);
+        driver.then([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+        m_window->nextStep();
+        QVERIFY(driver.done());
+        QVERIFY(driver.texts()[0].contains(QStringLiteral("1张保单在当前产品库中无法使用")));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 2);
+
+        // The agent selects the greyed row and deletes it.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(3, 2)).center());
+        ModalDriver confirm;
+        confirm.press(kYes);
+        QTest::mouseClick(m_window->planPage()->button(QStringLiteral("deletePolicy")), Qt::LeftButton);
+        QVERIFY(confirm.done());
+        QVERIFY(confirm.texts()[0].contains(QStringLiteral("\tGONE")));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 1);
+        QCOMPARE(grid->rowCount(), 4);
+    }
+
     void extraChoiceProductAndEdit()
     {
         ModalDriver driver;
@@ -272,6 +313,23 @@ private slots:
         ScriptedPrompter prompter;
         QCOMPARE(cflqAnswer(prompter, typed), stored);
         QCOMPARE(prompter.messages(), stored.isEmpty() ? QStringList{QStringLiteral("保费最少为人民币1000元。")} : QStringList{});
+    }
+
+    void cflqPremiumLeavesTheBaseValue()
+    {
+        LoadedPlan& plan = loadedPlan();
+        choosePerson(plan, QStringLiteral("周父"), true);
+        choosePerson(plan, QStringLiteral("周父"), false);
+        plan.workPolicy = PolicySlot();
+        ScriptedPrompter prompter;
+        ProductInfo cflq;
+        cflq.code = QStringLiteral("CFLQ");
+        cflq.name = QStringLiteral("万能寿险");
+        cflq.singleBaoE = 1000;
+        QVERIFY(acceptMainProduct(prompter, uiSession().product, plan, cflq, {}, {}, QStringLiteral("2份"),
+                                  [](const QString&) { return QStringLiteral("1500"); }));
+        QCOMPARE(plan.workPolicy.extraOption, QStringLiteral("1500"));
+        QCOMPARE(plan.workPolicy.baseValue, 2.0f);
     }
 
     void extraChoiceLists()
