@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <array>
 #include <cmath>
 
 namespace ance::bookgen {
@@ -72,33 +73,34 @@ struct PaidUpCase {
     int endAge;
 };
 
+struct SexValues {
+    Valuation shared;               // sold by premium: the sum assured both sexes share
+    std::array<Valuation, 3> bySex; // [Male], [Female], [Unisex] = the lower of the sexes sold to
+};
+
 // Values one combination for every sex it is sold to. Each sex pays its own premium; a
 // product sold by premium shares one sum assured per unit, solved on the mean of the sexes.
 // The Unisex entry serves the tables without a sex: the lower of the sexes' values, so that a
 // cash value never exceeds the reserve of either sex nor what either sex has paid.
-QHash<int, Valuation> valueBySex(const ProductSpec& p, const Pricer& pricer, PolicyCase c)
+SexValues valueBySex(const ProductSpec& p, const Pricer& pricer, PolicyCase c)
 {
-    QHash<int, Valuation> values;
-    double sharedPremium = 0.0, sharedSum = 0.0;
+    SexValues values;
     if (p.fixedPremium()) {
         c.sex = Unisex;
-        const Valuation shared = pricer.value(c, p.pxDecimals);
-        sharedPremium = shared.premium;
-        sharedSum = shared.sumAssured;
-        values.insert(-1, shared);
+        values.shared = pricer.value(c, p.pxDecimals);
     }
     const QVector<Sex> sexes = soldSexes(p);
     for (Sex sex : sexes) {
         c.sex = sex;
-        values.insert(sex, p.fixedPremium() ? pricer.valueAt(c, sharedPremium, sharedSum) : pricer.value(c));
+        values.bySex[sex] = p.fixedPremium() ? pricer.valueAt(c, values.shared.premium, values.shared.sumAssured)
+                                             : pricer.value(c);
     }
-    Valuation both = values.value(sexes.first());
+    Valuation& both = values.bySex[Unisex];
+    both = values.bySex[sexes.first()];
     for (Sex sex : sexes) {
-        const Valuation& v = values[sex];
-        both.cashValue = lower(both.cashValue, v.cashValue);
-        both.reserve = lower(both.reserve, v.reserve);
+        both.cashValue = lower(both.cashValue, values.bySex[sex].cashValue);
+        both.reserve = lower(both.reserve, values.bySex[sex].reserve);
     }
-    values.insert(Unisex, both);
     return values;
 }
 
@@ -124,16 +126,14 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
                     continue;
                 const int priority = c.payYears > 1 ? 1 : 0;
                 sold.insert(x);
-                const QHash<int, Valuation> values = valueBySex(p, pricer, c);
-                if (!p.px.isEmpty()) {
-                    const Valuation& shared = values[-1];
-                    tables.setCell(expand(p.px, main, sec, Unisex), x, expand(p.pxColumn, main, sec, Unisex), shared.sumAssured,
-                                   p.pxDecimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL"));
-                }
+                const SexValues values = valueBySex(p, pricer, c);
+                if (!p.px.isEmpty())
+                    tables.setCell(expand(p.px, main, sec, Unisex), x, expand(p.pxColumn, main, sec, Unisex),
+                                   values.shared.sumAssured, p.pxDecimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL"));
                 QVector<Sex> sexes = soldSexes(p);
                 sexes << Unisex;
                 for (Sex sex : sexes) {
-                    const Valuation& v = values[sex];
+                    const Valuation& v = values.bySex[sex];
                     const bool sexed = sex != Unisex;
                     if (!p.fl.isEmpty() && sexed)
                         tables.setCell(expand(p.fl, main, sec, sex), x, sexLetter(sex) + main.link, roundTo(v.premium, 2));
