@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <array>
 #include <cmath>
 
 namespace ance::bookgen {
@@ -37,20 +38,14 @@ bool hasSex(const QString& pattern)
     return pattern.contains(QStringLiteral("{sex}"));
 }
 
-// Which sexes a product must be valued for: M and F for the premium columns and sexed
-// tables, U for tables that carry no sex.
-QVector<Sex> sexesToValue(const ProductSpec& p)
+// The sexes a product is sold to.
+QVector<Sex> soldSexes(const ProductSpec& p)
 {
     QVector<Sex> sexes;
-    const bool sexed = (!p.fl.isEmpty()) || hasSex(p.xj) || hasSex(p.zb) || hasSex(p.aaa);
-    if (sexed && p.male)
+    if (p.male)
         sexes << Male;
-    if (sexed && p.female)
+    if (p.female)
         sexes << Female;
-    const bool unisex = (!p.xj.isEmpty() && !hasSex(p.xj)) || (!p.zb.isEmpty() && !hasSex(p.zb))
-                        || (!p.aaa.isEmpty() && !hasSex(p.aaa)) || !p.px.isEmpty();
-    if (unisex)
-        sexes << Unisex;
     return sexes;
 }
 
@@ -62,18 +57,57 @@ std::vector<double> rounded(const std::vector<double>& values, int decimals)
     return out;
 }
 
+// The lower of two rows value by value.
+std::vector<double> lower(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> out(a);
+    for (size_t i = 0; i < out.size() && i < b.size(); ++i)
+        out[i] = std::min(a[i], b[i]);
+    return out;
+}
+
 struct PaidUpCase {
     const OptionSpec* main;
     const OptionSpec* secondary;
-    Sex sex;
+    Sex sex; // Unisex: the lower of the sexes sold to
     int endAge;
 };
+
+struct SexValues {
+    Valuation shared;               // sold by premium: the sum assured both sexes share
+    std::array<Valuation, 3> bySex; // [Male], [Female], [Unisex] = the lower of the sexes sold to
+};
+
+// Values one combination for every sex it is sold to. Each sex pays its own premium; a
+// product sold by premium shares one sum assured per unit, solved on the mean of the sexes.
+// The Unisex entry serves the tables without a sex: the lower of the sexes' values, so that a
+// cash value never exceeds the reserve of either sex nor what either sex has paid.
+SexValues valueBySex(const ProductSpec& p, const Pricer& pricer, PolicyCase c)
+{
+    SexValues values;
+    if (p.fixedPremium()) {
+        c.sex = Unisex;
+        values.shared = pricer.value(c, p.pxDecimals);
+    }
+    const QVector<Sex> sexes = soldSexes(p);
+    for (Sex sex : sexes) {
+        c.sex = sex;
+        values.bySex[sex] = p.fixedPremium() ? pricer.valueAt(c, values.shared.premium, values.shared.sumAssured)
+                                             : pricer.value(c);
+    }
+    Valuation& both = values.bySex[Unisex];
+    both = values.bySex[sexes.first()];
+    for (Sex sex : sexes) {
+        both.cashValue = lower(both.cashValue, values.bySex[sex].cashValue);
+        both.reserve = lower(both.reserve, values.bySex[sex].reserve);
+    }
+    return values;
+}
 
 void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables)
 {
     QHash<QString, PaidUpCase> paidUp; // XJ_AAA key → the case that defines it
     QSet<int> sold;                     // entry ages with at least one priced combination
-    const QVector<Sex> sexes = sexesToValue(p);
     QVector<const OptionSpec*> secondaries;
     for (const OptionSpec& s : p.secondaries)
         secondaries << &s;
@@ -92,25 +126,25 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
                     continue;
                 const int priority = c.payYears > 1 ? 1 : 0;
                 sold.insert(x);
+                const SexValues values = valueBySex(p, pricer, c);
+                if (!p.px.isEmpty())
+                    tables.setCell(expand(p.px, main, sec, Unisex), x, expand(p.pxColumn, main, sec, Unisex),
+                                   values.shared.sumAssured, p.pxDecimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL"));
+                QVector<Sex> sexes = soldSexes(p);
+                sexes << Unisex;
                 for (Sex sex : sexes) {
-                    c.sex = sex;
-                    const Valuation v = pricer.value(c, p.pxDecimals);
-                    const bool sexMatches = sex != Unisex;
-                    if (!p.fl.isEmpty() && sexMatches)
+                    const Valuation& v = values.bySex[sex];
+                    const bool sexed = sex != Unisex;
+                    if (!p.fl.isEmpty() && sexed)
                         tables.setCell(expand(p.fl, main, sec, sex), x, sexLetter(sex) + main.link, roundTo(v.premium, 2));
-                    if (!p.px.isEmpty() && sex == Unisex)
-                        tables.setCell(expand(p.px, main, sec, sex), x, expand(p.pxColumn, main, sec, sex), v.sumAssured,
-                                       p.pxDecimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL"));
-                    const bool fromBasis = p.xjFrom.isEmpty() || (sec && sec->link == p.xjFrom);
-                    if (!p.xj.isEmpty() && hasSex(p.xj) == sexMatches && fromBasis)
+                    if (!p.xj.isEmpty() && hasSex(p.xj) == sexed)
                         tables.setYearRow(expand(p.xj, main, sec, sex), x, rounded(v.cashValue, p.xjDecimals), priority);
-                    if (!p.zb.isEmpty() && hasSex(p.zb) == sexMatches && fromBasis) {
+                    if (!p.zb.isEmpty() && hasSex(p.zb) == sexed) {
                         std::vector<double> reserve = v.reserve;
                         reserve[0] = 0.0;
-                        reserve.back() = v.cashValue.back();
                         tables.setYearRow(expand(p.zb, main, sec, sex), x, rounded(reserve, p.xjDecimals), priority);
                     }
-                    if (!p.aaa.isEmpty() && hasSex(p.aaa) == sexMatches && fromBasis) {
+                    if (!p.aaa.isEmpty() && hasSex(p.aaa) == sexed) {
                         const QString key = expand(p.aaa, main, sec, sex);
                         if (!paidUp.contains(key))
                             paidUp.insert(key, PaidUpCase{&main, sec, sex, x + c.insureYears});
@@ -126,11 +160,36 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
         if (!sold.contains(x))
             throw BookError(QStringLiteral("%1 的投保年龄包括 %2 岁，但该年龄没有可售的选项组合").arg(p.code).arg(x), p.file, p.line);
     for (auto it = paidUp.cbegin(); it != paidUp.cend(); ++it) {
-        const std::vector<double> factors = pricer.paidUpFactors(p, *it->main, it->secondary, it->sex, it->endAge);
+        std::vector<double> factors;
+        if (it->sex != Unisex) {
+            factors = pricer.paidUpFactors(p, *it->main, it->secondary, it->sex, it->endAge);
+        } else {
+            for (Sex sex : soldSexes(p)) {
+                const std::vector<double> one = pricer.paidUpFactors(p, *it->main, it->secondary, sex, it->endAge);
+                factors = factors.empty() ? one : lower(factors, one);
+            }
+        }
         tables.setAttainedRow(QStringLiteral("XJ_AAA"), it.key(), factors);
         if (!p.zbAaa.isEmpty())
             tables.setAttainedRow(QStringLiteral("ZB_AAA"), it.key(), factors);
     }
+}
+
+// A main product priced by occupation class: its JobFee factors from the basis's class rates,
+// and an FL_ row for every entry age (the class-1 factor) so that the premium rule finds one.
+JobFeeSpec priceOccupation(const ProductSpec& p, const Pricer& pricer, RateTables& tables)
+{
+    JobFeeSpec job;
+    job.code = p.code;
+    job.factors = pricer.occupationFactors(p);
+    job.byInsured = true;
+    job.rate = false;
+    for (int x = p.minAge; x <= p.maxAge; ++x)
+        for (Sex sex : soldSexes(p))
+            for (const OptionSpec& o : p.mains)
+                if (o.minAge <= x && x <= o.maxAge)
+                    tables.setCell(expand(p.fl, o, nullptr, sex), x, sexLetter(sex) + o.link, job.factors[0]);
+    return job;
 }
 
 void priceRider(const ProductSpec& p, const Pricer& pricer, const Catalogue& catalogue, RateTables& tables)
@@ -220,7 +279,7 @@ QString flag(bool b)
     return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-void writeCatalogue(const Catalogue& c, const Basis& basis, Db& db)
+void writeCatalogue(const Catalogue& c, const QVector<JobFeeSpec>& jobFees, const Basis& basis, Db& db)
 {
     int id = 0;
     for (const ProductSpec& p : c.mains)
@@ -247,7 +306,7 @@ void writeCatalogue(const Catalogue& c, const Basis& basis, Db& db)
     for (const ProductSpec& p : c.mains)
         for (const QString& r : p.riders)
             db.exec(QStringLiteral("INSERT INTO MainAtt VALUES (?1,?2)"), {p.code, r});
-    for (const JobFeeSpec& j : c.jobFees) {
+    for (const JobFeeSpec& j : jobFees) {
         QVariantList row{j.code};
         for (double f : j.factors)
             row << f;
@@ -321,10 +380,13 @@ void buildProductBook(const QString& sourceDir, Db& db)
     const Catalogue catalogue = Catalogue::read(sourceDir, basis);
     const Pricer pricer(basis);
     RateTables tables;
+    QVector<JobFeeSpec> jobFees = catalogue.jobFees;
     for (const ProductSpec& p : catalogue.mains) {
         try {
             if (p.rule == u"ajdq")
                 priceMortgage(p, pricer, tables);
+            else if (p.rule == u"jobfee")
+                jobFees << priceOccupation(p, pricer, tables);
             else
                 priceGeneral(p, pricer, tables);
         } catch (const BookError& e) {
@@ -340,7 +402,7 @@ void buildProductBook(const QString& sourceDir, Db& db)
             throw BookError(e.message(), p.file, p.line);
         }
     }
-    writeCatalogue(catalogue, basis, db);
+    writeCatalogue(catalogue, jobFees, basis, db);
     if (QFileInfo::exists(QDir(sourceDir).filePath(QStringLiteral("texts.txt"))))
         writeTexts(sourceDir, catalogue, db);
     tables.write(db);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ance::bookgen {
@@ -104,7 +105,8 @@ const QStringList kProductKeys = {
     QStringLiteral("death"), QStringLiteral("survival"), QStringLiteral("paying"), QStringLiteral("premium"),
     QStringLiteral("decrement"), QStringLiteral("valid"), QStringLiteral("nocv"), QStringLiteral("paidupdeath"),
     QStringLiteral("cost"), QStringLiteral("fl"), QStringLiteral("xj"), QStringLiteral("zb"), QStringLiteral("aaa"),
-    QStringLiteral("zbaaa"), QStringLiteral("px"), QStringLiteral("pxcolumn"), QStringLiteral("xjfrom"),
+    QStringLiteral("zbaaa"), QStringLiteral("px"), QStringLiteral("pxcolumn"), QStringLiteral("endvalue"),
+    QStringLiteral("occupation"),
     QStringLiteral("xjdecimals"), QStringLiteral("pxdecimals"), QStringLiteral("option"), QStringLiteral("secondary"),
     QStringLiteral("riders")};
 
@@ -204,7 +206,11 @@ ProductSpec readProduct(const SourceFile& source, const SourceSection& section, 
     p.zbAaa = value("zbaaa");
     p.px = value("px");
     p.pxColumn = value("pxcolumn");
-    p.xjFrom = value("xjfrom");
+    p.occupation = value("occupation");
+    if (!p.occupation.isEmpty() && !basis.occupationRates.contains(p.occupation))
+        source.fail(lineOf("occupation"), QStringLiteral("基础文件中没有职业类别费率“%1”").arg(p.occupation));
+    if (!p.rider && p.rule == u"jobfee" && p.occupation.isEmpty())
+        source.fail(section.line, QStringLiteral("%1 按职业定价，缺少“occupation”").arg(p.code));
     if (!p.rider)
         p.riders = value("riders").isEmpty() ? defaultRiders
                                              : value("riders").split(u' ', Qt::SkipEmptyParts);
@@ -237,11 +243,12 @@ ProductSpec readProduct(const SourceFile& source, const SourceSection& section, 
     p.noCashValue = expr("nocv");
     p.paidUpDeath = expr("paidupdeath");
     p.cost = expr("cost");
+    p.endValue = expr("endvalue");
     if ((p.rule == u"renewable" || p.rule == u"level") && p.cost.isEmpty())
         source.fail(section.line, QStringLiteral("%1 缺少“cost”").arg(p.code));
     if (p.rule == u"general" && p.death.isEmpty() && p.survival.isEmpty())
         source.fail(section.line, QStringLiteral("%1 没有给出保险利益（death、survival）").arg(p.code));
-    if (p.rule == u"general" && p.fl.isEmpty() && p.px.isEmpty())
+    if ((p.rule == u"general" || (!p.rider && p.rule == u"jobfee")) && p.fl.isEmpty() && p.px.isEmpty())
         source.fail(section.line, QStringLiteral("%1 既无 fl 也无 px 费率表").arg(p.code));
     return p;
 }
@@ -285,6 +292,26 @@ Basis Basis::read(const QString& sourceDir)
             if (v.size() != 2 || v[0] < 0 || v[0] >= 1 || v[1] < 0 || v[1] >= 1)
                 source.fail(e.line, QStringLiteral("附加费用率应为两个 [0, 1) 之间的数（期缴 趸缴）"));
             b.loadings.insert(e.key, {v[0], v[1]});
+        }
+    }
+    if (const SourceSection* l = source.section(QStringLiteral("short_term"))) {
+        for (const SourceEntry& e : l->entries) {
+            const QVector<double> v = at(e, [&] { return parseList(e.value); });
+            if (v.size() != 2 || v[0] < 0 || v[0] >= 1 || v[1] < 0 || v[1] >= 1)
+                source.fail(e.line, QStringLiteral("短期附加费用率应为两个 [0, 1) 之间的数（期缴 趸缴，每保险年度）"));
+            if (!b.loadings.contains(e.key))
+                source.fail(e.line, QStringLiteral("基础文件中没有附加费用率“%1”").arg(e.key));
+            b.shortTermLoadings.insert(e.key, {v[0], v[1]});
+        }
+    }
+    if (const SourceSection* o = source.section(QStringLiteral("occupation"))) {
+        for (const SourceEntry& e : o->entries) {
+            const QVector<double> v = at(e, [&] { return parseList(e.value); });
+            if (v.size() != 6 || *std::min_element(v.begin(), v.end()) < 0 || *std::max_element(v.begin(), v.end()) >= 1)
+                source.fail(e.line, QStringLiteral("职业类别费率应为 1 到 6 类共六个 [0, 1) 之间的数"));
+            std::array<double, 6> rates{};
+            std::copy(v.begin(), v.end(), rates.begin());
+            b.occupationRates.insert(e.key, rates);
         }
     }
     if (const SourceSection* s = source.section(QStringLiteral("surrender"))) {

@@ -26,6 +26,11 @@ struct Basis {
     QString name;              // the Version row
     double interest = 0.0;
     QHash<QString, std::pair<double, double>> loadings; // family → (regular, single premium)
+    // Families whose short covers carry less loading: a share per coverage year (regular,
+    // single premium), never more than the family's loading.
+    QHash<QString, std::pair<double, double>> shortTermLoadings;
+    // Risks priced by occupation class: name → yearly rate per yuan of cover, classes 1..6.
+    QHash<QString, std::array<double, 6>> occupationRates;
     QVector<double> surrenderRegular; // share of one gross premium by policy year 1, 2, ...
     QVector<double> surrenderSingle;
     QHash<QString, double> assumptions; // named numbers usable in benefit definitions
@@ -67,9 +72,12 @@ struct ProductSpec {
     std::pair<int, int> rows{0, 0}; // renewable riders: attained ages of the FL_ rows
     int maxEndAge = 105;
 
-    Expr death, survival, paying, premium, decrement, valid, noCashValue, paidUpDeath, cost;
+    // endValue: what the policy is worth when its cover ends (at 105 for whole life) without a
+    // survival benefit paid then; it is the reserve and cash value of the last year.
+    Expr death, survival, paying, premium, decrement, valid, noCashValue, paidUpDeath, cost, endValue;
+    QString occupation; // rule "jobfee" of a main product: the basis's occupation rates used
 
-    QString fl, xj, zb, aaa, zbAaa, px, pxColumn, xjFrom;
+    QString fl, xj, zb, aaa, zbAaa, px, pxColumn;
     int xjDecimals = 2;
     int pxDecimals = 0;
 

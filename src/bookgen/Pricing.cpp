@@ -13,10 +13,24 @@ double roundTo(double value, int decimals)
     return roundHalfEven(value, decimals);
 }
 
-double Pricer::loading(const ProductSpec& p, int payYears) const
+double Pricer::loading(const ProductSpec& p, int payYears, int insureYears) const
 {
     const auto l = m_basis.loadings.value(p.loading);
-    return payYears <= 1 ? l.second : l.first;
+    const double family = payYears <= 1 ? l.second : l.first;
+    const auto scale = m_basis.shortTermLoadings.constFind(p.loading);
+    if (scale == m_basis.shortTermLoadings.constEnd() || insureYears <= 0)
+        return family;
+    const double perYear = payYears <= 1 ? scale->second : scale->first;
+    return std::min(family, perYear * insureYears);
+}
+
+std::array<double, 6> Pricer::occupationFactors(const ProductSpec& p) const
+{
+    const std::array<double, 6>& rates = *m_basis.occupationRates.constFind(p.occupation);
+    std::array<double, 6> factors{};
+    for (size_t k = 0; k < 6; ++k)
+        factors[k] = roundTo(p.singleBaoE * rates[k] * m_v / (1.0 - loading(p, 2)), 2);
+    return factors;
 }
 
 double Pricer::surrenderCharge(int payYears, int year) const
@@ -110,9 +124,15 @@ void Pricer::run(const PolicyCase& c, double premium, double sumAssured, Valuati
             paid += premium;
         cum[size_t(t)] = paid;
     }
-    const double net = premium * (1.0 - loading(p, n));
+    const double net = premium * (1.0 - loading(p, n, N));
     out.reserve.assign(size_t(N) + 1, 0.0);
     out.survival.assign(size_t(N) + 1, 0.0);
+    if (!p.endValue.isEmpty()) {
+        vars[SlotT] = N;
+        vars[SlotA] = x + N;
+        vars[SlotCum] = cum[size_t(N)];
+        out.reserve[size_t(N)] = p.endValue.eval(vars.data());
+    }
     for (int t = N; t >= 1; --t) {
         const int age = x + t - 1;
         vars[SlotT] = t;
@@ -159,14 +179,24 @@ Valuation Pricer::value(const PolicyCase& c, int sumAssuredDecimals) const
         u1 = u2;
         f1 = reserveAtIssue(u1);
     }
+    // The policy is valued at what it charges: the premium as stored (in cents), or the sum
+    // assured as stored, so that premiums returned and reserves match the illustration.
     if (fixed)
         sumAssured = roundTo(u1, sumAssuredDecimals);
     else
-        premium = u1;
+        premium = roundTo(u1, 2);
+    return valueAt(c, premium, sumAssured);
+}
+
+Valuation Pricer::valueAt(const PolicyCase& c, double premium, double sumAssured) const
+{
+    const ProductSpec& p = *c.product;
+    Valuation v;
     run(c, premium, sumAssured, v);
 
-    // Cash values: the reserve less a surrender charge that falls to nothing by year 10;
-    // the last year shows what the policy pays at its end.
+    // Cash values: the reserve less a surrender charge that falls to nothing by year 10. The
+    // last year's reserve is what remains after that year's benefits: nothing when the
+    // maturity is paid as a survival benefit (it is not shown twice), the end value otherwise.
     const int N = c.insureYears;
     v.cashValue.assign(size_t(N) + 1, 0.0);
     std::vector<double> vars = variables(p, *c.main, c.secondary);
@@ -177,8 +207,7 @@ Valuation Pricer::value(const PolicyCase& c, int sumAssuredDecimals) const
     for (int t = 1; t <= N; ++t) {
         vars[SlotT] = t;
         vars[SlotA] = c.entryAge + t;
-        double cv = t < N ? std::max(0.0, v.reserve[size_t(t)] - surrenderCharge(c.payYears, t) * premium)
-                          : v.survival[size_t(N)];
+        double cv = std::max(0.0, v.reserve[size_t(t)] - surrenderCharge(c.payYears, t) * premium);
         if (!p.noCashValue.isEmpty() && p.noCashValue.eval(vars.data()) != 0.0)
             cv = 0.0;
         v.cashValue[size_t(t)] = cv;
@@ -204,14 +233,17 @@ std::vector<double> Pricer::paidUpFactors(const ProductSpec& p, const OptionSpec
         const int age = a - 1;
         vars[SlotT] = a;
         vars[SlotA] = a;
+        if (a == endAge) {
+            // What remains at the coverage end after its benefits: the end value, if any.
+            next = p.endValue.eval(vars.data());
+            factors[size_t(a)] = next;
+        }
         vars[SlotR] = next;
         vars[SlotQ] = q[size_t(age)];
         vars[SlotAge] = age;
         const double dec = p.decrement.isEmpty() ? q[size_t(age)]
                                                  : std::clamp(p.decrement.eval(vars.data()), 0.0, 1.0);
         const double survival = p.survival.eval(vars.data());
-        if (a == endAge)
-            factors[size_t(a)] = survival;
         const double before = m_v * (dec * death.eval(vars.data()) + (1.0 - dec) * (survival + next));
         if (age >= 1 && age < endAge)
             factors[size_t(age)] = before;

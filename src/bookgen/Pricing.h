@@ -46,6 +46,9 @@ public:
     // Solves the premium (or the sum assured of a fixed-premium product) and values the
     // policy. `sumAssuredDecimals` rounds a solved sum assured before the final valuation.
     Valuation value(const PolicyCase& c, int sumAssuredDecimals = 2) const;
+    // Values the policy at a given premium and sum assured (for example those of the other
+    // sex, or of the mean of the sexes): reserves and cash values.
+    Valuation valueAt(const PolicyCase& c, double premium, double sumAssured) const;
 
     // Paid-up factors by attained age 1..105 (index 0 unused) for a coverage ending at
     // `endAge`: the net single premium of the remaining benefits, no premiums due.
@@ -55,7 +58,12 @@ public:
     // The yearly cost of a one-year rider at an attained age, loaded: cost × v / (1 − loading).
     double riderPremium(const ProductSpec& p, Sex sex, int age) const;
 
-    double loading(const ProductSpec& p, int payYears) const;
+    // The loading of a family; short covers of a family with a short-term scale carry the
+    // scale's share per coverage year when that is less.
+    double loading(const ProductSpec& p, int payYears, int insureYears = 0) const;
+    // The yearly occupation factors (classes 1..6) of a main product priced by occupation:
+    // cover × class rate × v / (1 − loading), per unit.
+    std::array<double, 6> occupationFactors(const ProductSpec& p) const;
     double surrenderCharge(int payYears, int year) const;
     const std::array<double, 106>& mortality(const ProductSpec& p, Sex sex) const;
     double discount() const { return m_v; }

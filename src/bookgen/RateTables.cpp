@@ -60,6 +60,11 @@ void RateTables::setYearRow(const QString& name, int age, const std::vector<doub
     RateTable& t = table(name, RateTable::Shape::ByYear);
     t.valueType = type;
     const auto existing = t.rowPriority.find(age);
+    if (existing != t.rowPriority.end() && existing->second == priority && t.rows[age] != values) {
+        // Two combinations share this row (the table's name lacks one of their options) but
+        // are worth different amounts: the table would be wrong for one of them.
+        throw BookError(QStringLiteral("费率表 %1 中 Age=%2 的行由两种选项组合共用，但两者的现金价值不同").arg(name).arg(age));
+    }
     if (existing != t.rowPriority.end() && existing->second >= priority)
         return;
     t.rows[age] = values;

@@ -36,7 +36,8 @@ class RateTables {
 public:
     // A cell of a Named table (created on first use; columns kept in first-use order).
     void setCell(const QString& table, int age, const QString& column, double value, const QString& type = QStringLiteral("REAL"));
-    // A by-year row; a row already written with a higher or equal priority is kept.
+    // A by-year row; a row already written with a higher priority is kept. Two writes of one
+    // priority must agree (throws BookError otherwise).
     void setYearRow(const QString& table, int age, const std::vector<double>& values, int priority, const QString& type = QStringLiteral("REAL"));
     // An attained-age row of XJ_AAA or ZB_AAA.
     void setAttainedRow(const QString& table, const QString& key, const std::vector<double>& values);

@@ -81,7 +81,7 @@ TEST(BookActuarial, FemalePremiumsBelowMaleForDeathCoverAndAboveForAnnuities)
 {
     const SexOrder cases[] = {
         {"FL_HGSG", true}, {"FL_KNDQ", true}, {"FL_KNZS", true}, {"FL_SMLY", true}, {"FL_XRZS", true},
-        {"FL_XRHB", true}, {"FL_XHDQ_01", true}, {"FL_XHDQ_02", true}, {"FL_XYDQ_10", true}, {"FL_YWZHSH", true},
+        {"FL_XRHB", true}, {"FL_XHDQ_01", true}, {"FL_XHDQ_02", true}, {"FL_XYDQ_10", true},
         {"FL_FZYJT", true}, {"FL_FZYYL", true},
         {"FL_SBYL_01", false}, {"FL_SBYL_10", false}, {"FL_SBYL_AAA", false},
         {"FL_SHYL_01", false}, {"FL_SHYL_10", false}, {"FL_SHYL_AAA", false},
@@ -153,15 +153,11 @@ TEST(BookActuarial, EarlyCashValuesStayBelowPremiumsPaid)
             const QVariant female = premiumOf(u'F');
             if (!male.isValid() && !female.isValid())
                 continue;
-            // Tables without a sex are valued on the mean of the sexes: compare with the mean premium.
+            // A table without a sex serves both: it stays below the lower of the sexes' premiums.
             double premium = 0.0;
-            int sexes = 0;
             for (const QVariant& p : {male, female})
-                if (p.isValid()) {
-                    premium += p.toDouble();
-                    ++sexes;
-                }
-            premium /= sexes;
+                if (p.isValid())
+                    premium = premium == 0.0 ? p.toDouble() : std::min(premium, p.toDouble());
             for (int year = 1; year <= 3 && year < row.size(); ++year) {
                 if (!row[year].isValid())
                     continue;
@@ -174,53 +170,81 @@ TEST(BookActuarial, EarlyCashValuesStayBelowPremiumsPaid)
     }
 }
 
-// The last policy year shows the maturity benefit of one unit.
+// A maturity is paid as the last year's survival benefit, so that year shows no cash value
+// beside it; the year before holds nearly the discounted maturity. Whole-life covers end at
+// 105 worth their death benefit, shown once, as the last cash value.
 struct Maturity {
     const char* table;
     int entryAge;
     int years;
     double benefit;
+    bool endValue; // whole life: the last cash value is the benefit
 };
 
-TEST(BookActuarial, CashValuesReachTheMaturityBenefit)
+TEST(BookActuarial, TheLastYearShowsTheMaturityOnce)
 {
+    const double v = 1.0 / 1.025;
     const Maturity cases[] = {
-        {"XJ_HGXG_10", 30, 40, 1000}, {"XJ_HGXG_01", 60, 10, 1000}, {"XJ_FRLQ_02_20", 30, 20, 1000},
-        {"XJ_FRLQ_01_10", 45, 10, 1000}, {"XJ_FXLQ_20_65", 40, 25, 1000}, {"XJ_RYLQ_05", 20, 20, 700},
-        {"XJ_HGSG_20", 30, 75, 1000}, {"XJ_XRZS_01", 0, 105, 1000}, {"XJ_SELQ", 5, 25, 1000},
-        {"XJ_HGYN", 5, 20, 500}, {"XJ_ZNJA", 10, 11, 300}, {"XJ_ZNJB", 3, 18, 300}, {"XJ_HGRU_05_20", 40, 20, 5000},
-        {"XJ_HGRU_01_10", 40, 10, 1000}, {"XJ_KNZS_10_F", 35, 70, 3000}, {"XJ_HFXB", 30, 20, 4.97},
+        {"XJ_HGXG_10", 30, 40, 1000, false}, {"XJ_HGXG_01", 60, 10, 1000, false}, {"XJ_FRLQ_02_20", 30, 20, 1000, false},
+        {"XJ_FRLQ_01_10", 45, 10, 1000, false}, {"XJ_FXLQ_20_65", 40, 25, 1000, false}, {"XJ_RYLQ_05", 20, 20, 700, false},
+        {"XJ_SELQ", 5, 25, 1000, false}, {"XJ_HGYN", 5, 20, 500, false}, {"XJ_ZNJA", 10, 11, 300, false},
+        {"XJ_ZNJB", 3, 18, 300, false}, {"XJ_HGRU_05_20", 40, 20, 5000, false}, {"XJ_HGRU_01_10", 40, 10, 1000, false},
+        {"XJ_HFXB", 30, 20, 4.97, false},
+        {"XJ_HGSG_20", 30, 75, 1000, true}, {"XJ_XRZS_01", 0, 105, 1000, true}, {"XJ_KNZS_10_F", 35, 70, 3000, true},
     };
     for (const Maturity& m : cases) {
         const auto rows = tableRows(QString::fromLatin1(m.table), QStringLiteral("WHERE Age=%1").arg(m.entryAge));
         ASSERT_EQ(rows.size(), 1) << m.table;
         ASSERT_GT(rows[0].size(), m.years) << m.table;
-        EXPECT_NEAR(rows[0][m.years].toDouble(), m.benefit, 1e-6) << m.table;
-        EXPECT_LT(rows[0][m.years - 1].toDouble(), m.benefit + 1e-6) << m.table;
+        const double last = rows[0][m.years].toDouble();
+        const double before = rows[0][m.years - 1].toDouble();
+        if (m.endValue) {
+            EXPECT_NEAR(last, m.benefit, 1e-6) << m.table;
+        } else {
+            EXPECT_EQ(last, 0.0) << m.table;
+            EXPECT_GE(before, 0.95 * v * m.benefit) << m.table;
+        }
+        EXPECT_LE(before, m.benefit + 1e-6) << m.table;
     }
-    // KNDQ returns the premiums paid at maturity.
+    // KNDQ returns the premiums paid at maturity; the year before holds their discounted value
+    // and a little for the death cover of the last year.
     const double premium = cell(QStringLiteral("FL_KNDQ"), QStringLiteral("M20"), QStringLiteral("Age"), 30).toDouble();
-    EXPECT_NEAR(cell(QStringLiteral("XJ_KNDQ_20_M"), QStringLiteral("40"), QStringLiteral("Age"), 30).toDouble(), 20 * premium, 0.11);
-    // HGTA pays the sum assured times the payment years.
+    EXPECT_EQ(cell(QStringLiteral("XJ_KNDQ_20_M"), QStringLiteral("40"), QStringLiteral("Age"), 30).toDouble(), 0.0);
+    const double beforeReturn = cell(QStringLiteral("XJ_KNDQ_20_M"), QStringLiteral("39"), QStringLiteral("Age"), 30).toDouble();
+    EXPECT_GE(beforeReturn, v * 20 * premium - 0.01);
+    EXPECT_LE(beforeReturn, v * (20 * premium + 0.05 * 1000));
+    // HGTA pays the sum assured times the payment years; the last yearly premium is still due
+    // in the year before (1,000 less its loading).
     const double sum = cell(QStringLiteral("Px_HGTA_02"), QStringLiteral("M10"), QStringLiteral("Age"), 30).toDouble();
-    EXPECT_NEAR(cell(QStringLiteral("XJ_HGTA_02_10"), QStringLiteral("10"), QStringLiteral("Age"), 30).toDouble(), 10 * sum, 1e-6);
+    EXPECT_EQ(cell(QStringLiteral("XJ_HGTA_02_10"), QStringLiteral("10"), QStringLiteral("Age"), 30).toDouble(), 0.0);
+    const double beforeMaturity = cell(QStringLiteral("XJ_HGTA_02_10"), QStringLiteral("9"), QStringLiteral("Age"), 30).toDouble();
+    EXPECT_LE(beforeMaturity, v * 10 * sum - 900);
+    EXPECT_GE(beforeMaturity, v * 10 * sum - 1000);
 }
 
-// Paid-up factors of level cover rise with the attained age up to the coverage end.
+// Paid-up factors of level cover rise with the attained age up to the coverage end. Whole
+// life ends at 105 worth its death benefit; an endowment's maturity is paid at its end age,
+// after which nothing remains (the factor a year before is its discounted value).
 TEST(BookActuarial, PaidUpFactorsRiseWithAttainedAge)
 {
-    const struct { const char* key; int end; double maturity; } cases[] = {
-        {"HGSG", 105, 1000}, {"XRZS", 105, 1000}, {"GASMB", 105, 1000}, {"KNZS_M", 105, 3000}, {"KNZS_F", 105, 3000},
-        {"HGXG", 70, 1000}, {"FXLQ_50", 50, 1000}, {"FXLQ_55", 55, 1000}, {"FXLQ_60", 60, 1000}, {"FXLQ_65", 65, 1000},
-        {"SELQ", 30, 1000},
+    const struct { const char* key; int end; double maturity; bool endValue; } cases[] = {
+        {"HGSG", 105, 1000, true}, {"XRZS", 105, 1000, true}, {"GASMB", 105, 1000, true}, {"KNZS_M", 105, 3000, true},
+        {"KNZS_F", 105, 3000, true}, {"HGXG", 70, 1000, false}, {"FXLQ_50", 50, 1000, false}, {"FXLQ_55", 55, 1000, false},
+        {"FXLQ_60", 60, 1000, false}, {"FXLQ_65", 65, 1000, false}, {"SELQ", 30, 1000, false},
     };
     for (const auto& c : cases) {
         const auto rows = tableRows(QStringLiteral("XJ_AAA"), QStringLiteral("WHERE eName='%1'").arg(QString::fromLatin1(c.key)));
         ASSERT_EQ(rows.size(), 1) << c.key;
         const QVariantList& r = rows[0];
-        for (int a = 2; a <= c.end; ++a)
+        const int top = c.endValue ? c.end : c.end - 1;
+        for (int a = 2; a <= top; ++a)
             EXPECT_GE(r[a].toDouble(), r[a - 1].toDouble()) << c.key << " age " << a;
-        EXPECT_EQ(r[c.end].toInt(), int(c.maturity)) << c.key;
+        if (c.endValue) {
+            EXPECT_EQ(r[c.end].toInt(), int(c.maturity)) << c.key;
+        } else {
+            EXPECT_EQ(r[c.end].toInt(), 0) << c.key;
+            EXPECT_NEAR(r[c.end - 1].toDouble(), c.maturity / 1.025, 2.0) << c.key;
+        }
         for (int a = c.end + 1; a <= 105; ++a)
             EXPECT_EQ(r[a].toInt(), 0) << c.key << " age " << a;
     }
@@ -234,6 +258,7 @@ TEST(BookActuarial, PaidUpFactorsRiseWithAttainedAge)
 struct StatedBasis {
     double interest = 0.0;
     QMap<QString, std::pair<double, double>> loadings;
+    QMap<QString, std::pair<double, double>> shortTerm; // loading per year of cover
     QMap<QString, std::array<std::vector<double>, 2>> q; // table → [male, female]
 };
 
@@ -251,9 +276,9 @@ StatedBasis readStatedBasis()
         const QString value = line.section(u'=', 1).trimmed();
         if (section == u"basis" && key == u"interest")
             b.interest = value.toDouble();
-        if (section == u"loading" && !key.isEmpty() && !key.startsWith(u'#')) {
+        if ((section == u"loading" || section == u"short_term") && !key.isEmpty() && !key.startsWith(u'#')) {
             const QStringList parts = value.split(u' ', Qt::SkipEmptyParts);
-            b.loadings[key] = {parts.value(0).toDouble(), parts.value(1).toDouble()};
+            (section == u"loading" ? b.loadings : b.shortTerm)[key] = {parts.value(0).toDouble(), parts.value(1).toDouble()};
         }
     }
     const std::pair<const char*, const char*> tables[] = {
@@ -288,6 +313,16 @@ struct Sample {
     std::function<double(int t, int a)> survival;
 };
 
+// The family's loading, or less for a short cover: the short-term share times the years.
+double statedLoading(const StatedBasis& b, const QString& family, int n, int N)
+{
+    const auto loading = b.loadings[family];
+    double l = n == 1 ? loading.second : loading.first;
+    if (b.shortTerm.contains(family))
+        l = std::min(l, (n == 1 ? b.shortTerm[family].second : b.shortTerm[family].first) * N);
+    return l;
+}
+
 // Gross premium = EPV(benefits) / EPV(premiums) / (1 − loading), summed forward year by year.
 double independentPremium(const Sample& s, const StatedBasis& b)
 {
@@ -302,8 +337,7 @@ double independentPremium(const Sample& s, const StatedBasis& b)
         benefits += std::pow(v, t) * (alive * qx * s.death(t, s.x + t) + alive * (1 - qx) * s.survival(t, s.x + t));
         alive *= 1 - qx;
     }
-    const auto loading = b.loadings[QString::fromLatin1(s.loading)];
-    return benefits / annuity / (1.0 - (s.n == 1 ? loading.second : loading.first));
+    return benefits / annuity / (1.0 - statedLoading(b, QString::fromLatin1(s.loading), s.n, s.N));
 }
 
 TEST(BookReconciliation, SamplePremiumsEqualTheValueOfTheirBenefits)
@@ -314,6 +348,7 @@ TEST(BookReconciliation, SamplePremiumsEqualTheValueOfTheirBenefits)
     auto sa = [](int, int) { return 1000.0; };
     auto at = [](int last, double amount) { return [=](int t, int) { return t == last ? amount : 0.0; }; };
     const Sample samples[] = {
+        // Whole life ends at 105 worth its death benefit, valued like a last survival benefit.
         {"FL_HGSG", "M10", 30, "I", "protection", 10, 75, sa, at(75, 1000)},
         {"FL_HGSG", "F01", 45, "I", "protection", 1, 60, sa, at(60, 1000)},
         {"FL_XRZS", "F20", 25, "I", "protection", 20, 80, sa, at(80, 1000)},
@@ -324,6 +359,8 @@ TEST(BookReconciliation, SamplePremiumsEqualTheValueOfTheirBenefits)
         {"FL_XYDQ_10", "M60", 30, "I", "protection", 10, 30, sa, none},
         {"FL_HGXG", "F20", 25, "II", "savings", 20, 45, sa, at(45, 1000)},
         {"FL_FRLQ_02", "M15", 40, "II", "savings", 15, 15, sa, at(15, 1000)},
+        {"FL_FRLQ_02", "F10", 60, "II", "savings", 10, 10, sa, at(10, 1000)},
+        {"FL_FRLQ_01", "M10", 50, "II", "savings", 1, 10, sa, at(10, 1000)},
         {"FL_FXLQ_10", "F55", 30, "II", "savings", 10, 25, sa, at(25, 1000)},
         {"FL_RYLQ", "M05", 20, "II", "savings", 5, 20, sa,
          [](int t, int) { return t == 20 ? 700.0 : (t % 5 == 0 ? 100.0 : 0.0); }},
@@ -359,7 +396,7 @@ TEST(BookReconciliation, FixedPremiumSumAssuredBalancesItsPremiums)
         perSum += std::pow(v, t) * (alive * qx * t + (t == term ? alive * (1 - qx) * term : 0.0));
         alive *= 1 - qx;
     }
-    const double expected = 1000.0 * (1 - basis.loadings[QStringLiteral("savings")].first) * annuity / perSum;
+    const double expected = 1000.0 * (1 - statedLoading(basis, QStringLiteral("savings"), term, term)) * annuity / perSum;
     EXPECT_NEAR(cell(QStringLiteral("Px_HGTA_02"), QStringLiteral("M10"), QStringLiteral("Age"), x).toDouble(), expected, 0.5);
 }
 

@@ -96,6 +96,9 @@ TEST_F(BrokenSource, MalformedSourcesStopWithFileLineAndReason)
         {"catalogue.txt", "[main HGYN]", "[main HGYN", "节标题"},
         {"basis.ini", "interest = 0.025", "interest = two percent", "不是数字"},
         {"basis.ini", "savings = 0.15 0.05", "savings = 0.15", "附加费用率"},
+        {"basis.ini", "savings = 0.007 0.02", "savings = 0.007", "短期附加费用率"},
+        {"basis.ini", "accident = 0.0006 0.0009", "accident = 0.0006", "职业类别费率"},
+        {"catalogue.txt", "occupation = accident", "occupation = sailing", "sailing"},
         {"texts.txt", "[description SMLY]", "[description NOPE]", "NOPE"},
         {"texts.txt", "110身故赔付 = 被保险人在保险期间内身故，本公司按基本保险金额$1$给付身故保险金，本合同终止。",
          "110身故赔付 = 被保险人身故，给付$1。", "成对"},
@@ -132,6 +135,22 @@ TEST_F(BrokenSource, AProductMustBeSellableAtEveryListedAge)
     EXPECT_NE(run.code, 0);
     EXPECT_TRUE(run.err.contains(QStringLiteral("catalogue.txt:%1:").arg(section))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("51 岁"))) << run.err.toStdString();
+    EXPECT_EQ(read(out), QStringLiteral("previous book"));
+}
+
+// Two option combinations that share a cash-value row (its table's name lacks the option that
+// tells them apart) must be worth the same; a second JYHJ benefit kind is not.
+TEST_F(BrokenSource, CombinationsSharingACashValueRowMustAgree)
+{
+    const int section = replaceLine(QStringLiteral("catalogue.txt"), QStringLiteral("[main JYHJ]"), QStringLiteral("[main JYHJ]"));
+    replaceLine(QStringLiteral("catalogue.txt"), QStringLiteral("secondary = 婚嫁金 | E |"),
+                QStringLiteral("secondary = 大学教育金 | D | 0 | 2100 | 0-18 | lo=19 hi=21\n"
+                               "secondary = 婚嫁金 | E | 0 | 2200 | 0-21 | lo=22 hi=22"));
+    const GenRun run = build();
+    EXPECT_NE(run.code, 0);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("catalogue.txt:%1:").arg(section))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("XJ_JYHJ_"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("共用"))) << run.err.toStdString();
     EXPECT_EQ(read(out), QStringLiteral("previous book"));
 }
 

@@ -98,7 +98,7 @@ TEST(BookSchema, JobFeeRowsAreTheListedOnes)
         {"FYWYL", {4.2, 5.6, 8.4, 11.2, 15.4, 21}},
     };
     const auto rows = tableRows(QStringLiteral("JobFee"));
-    ASSERT_EQ(rows.size(), 5);
+    ASSERT_EQ(rows.size(), 6);
     for (const auto& c : cases) {
         const auto found = tableRows(QStringLiteral("JobFee"), QStringLiteral("WHERE eName='%1'").arg(QString::fromLatin1(c.code)));
         ASSERT_EQ(found.size(), 1) << c.code;
@@ -106,6 +106,26 @@ TEST(BookSchema, JobFeeRowsAreTheListedOnes)
             EXPECT_DOUBLE_EQ(found[0][1 + k].toDouble(), c.f[k]) << c.code << " class " << k + 1;
         EXPECT_EQ(found[0][7].toInt(), 1);
         EXPECT_EQ(found[0][8].toInt(), 0);
+    }
+}
+
+// The accident cover YWZHSH is priced like the accident rider: by the insured's occupation
+// class (dearer from class to class), the same for both sexes and every entry age. Its FL_
+// rows exist for every offered age with the class-1 factor, so the premium rule finds one.
+TEST(BookSchema, AccidentCoverIsPricedByOccupationClass)
+{
+    const auto found = tableRows(QStringLiteral("JobFee"), QStringLiteral("WHERE eName='YWZHSH'"));
+    ASSERT_EQ(found.size(), 1);
+    for (int k = 2; k <= 6; ++k)
+        EXPECT_GT(found[0][k].toDouble(), found[0][k - 1].toDouble()) << "class " << k;
+    EXPECT_GT(found[0][1].toDouble(), 0.0);
+    EXPECT_EQ(found[0][7].toInt(), 1); // by the insured's class
+    EXPECT_EQ(found[0][8].toInt(), 0); // factor × units, not a multiple of the table rate
+    const auto rows = tableRows(QStringLiteral("FL_YWZHSH"), QStringLiteral("ORDER BY Age"));
+    ASSERT_EQ(rows.size(), 65);
+    for (const QVariantList& row : rows) {
+        EXPECT_DOUBLE_EQ(row[1].toDouble(), found[0][1].toDouble()) << "Age " << row[0].toInt();
+        EXPECT_DOUBLE_EQ(row[2].toDouble(), found[0][1].toDouble()) << "Age " << row[0].toInt();
     }
 }
 
