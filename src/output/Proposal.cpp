@@ -202,6 +202,8 @@ public:
             m_cursor.type(line);
             m_cursor.lineBreak();
         }
+        // The table's alignment must not reach back to the input lines.
+        m_cursor.paragraph();
         setFont(m_cursor, 10, false, false);
         m_cursor.setAlign(Align::Right);
         const TextGrid& grid = annuity.grid;
