@@ -79,4 +79,9 @@ int cmdFamilies(Context& context);
 int cmdPlans(Context& context);
 int cmdPreset(Context& context);
 
+// Commands of the sales tools (CliTools.cpp).
+int cmdTax(Context& context);
+int cmdAnnuity(Context& context);
+int cmdBank(Context& context);
+
 } // namespace ance::cli

@@ -118,7 +118,9 @@ private:
         writeRunProperties(out, run.font);
         switch (run.kind) {
         case Run::Kind::Text:
-            out += "<w:t xml:space=\"preserve\">" + xmlEscaped(run.text) + "</w:t>";
+            // A tab character is a tab stop of its own in the document's XML.
+            out += "<w:t xml:space=\"preserve\">"
+                + xmlEscaped(run.text).replace("\t", "</w:t><w:tab/><w:t xml:space=\"preserve\">") + "</w:t>";
             break;
         case Run::Kind::LineBreak: out += "<w:br/>"; break;
         case Run::Kind::PageBreak: out += "<w:br w:type=\"page\"/>"; break;

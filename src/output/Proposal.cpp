@@ -181,6 +181,54 @@ public:
         }
     }
 
+    // The annuity or bank-deposit illustration. The header leaves out the plan number: the
+    // document belongs to no plan.
+    void annuity(const AnnuityDocumentInput& annuity)
+    {
+        m_values.elements.insert(QStringLiteral("编号"), false);
+        headerAndFooter();
+        if (m_values.page(page::agent)) {
+            step(QStringLiteral("制作代理人页，输出代理人简介..."));
+            agentPage();
+            if (m_values.element(QStringLiteral("照片")))
+                photo();
+        }
+        step(QStringLiteral("输出年金利益演示表..."));
+        m_cursor.font.name = kKai;
+        pageTitle(annuityDocumentTitle(annuity.bank));
+        setFont(m_cursor, 12, false, false);
+        m_cursor.setAlign(Align::Left);
+        for (const QString& line : annuity.inputLines) {
+            m_cursor.type(line);
+            m_cursor.lineBreak();
+        }
+        // The table's alignment must not reach back to the input lines.
+        m_cursor.paragraph();
+        setFont(m_cursor, 10, false, false);
+        m_cursor.setAlign(Align::Right);
+        const TextGrid& grid = annuity.grid;
+        const int columns = std::max(1, grid.columnCount());
+        const double d = double(roundHalfEven(450.0 / (columns - 0.5)));
+        std::vector<double> widths(size_t(columns), d);
+        widths[0] = 0.5 * d;
+        gridTable(m_document, m_cursor, grid, benefitRowsShown(grid.dataRowCount()), widths, lookFor(m_options),
+                  [](int, int, const QString&) { return Align::Right; });
+        m_cursor.setAlign(Align::Justify);
+        if (m_options.settings.color && !annuity.chart.isNull()) {
+            m_cursor.paragraph();
+            m_cursor.inlinePicture(annuity.chart, 450);
+        }
+        m_cursor.font.name = kKai;
+        setFont(m_cursor, 10, true, false);
+        m_cursor.paragraph();
+        m_cursor.font.colorIndex = docx::kColorAuto;
+        m_cursor.paragraph();
+        m_cursor.type(annuity.bank ? QStringLiteral("重要申明：以上利息税固定为20%。")
+                                   : QStringLiteral("重要申明：并不是所有险种都可以使用本年金条款，具体条件请参阅正式保险合同。"));
+        m_cursor.paragraph();
+        softwareNotes();
+    }
+
 private:
     void step(const QString& text)
     {
@@ -442,6 +490,12 @@ private:
             "* 本方案书所涉及到的红利、累积红利、万能账户及投连帐户的数据都是预期值，仅为理解条款所用，不可当作对将来收益的预期或保证。 \n"));
         m_cursor.paragraph();
         m_cursor.font.colorIndex = docx::kColorAuto;
+        softwareNotes();
+    }
+
+    // "软件说明：" with the program title, the book's version and the maker's lines.
+    void softwareNotes()
+    {
         QString notes = QStringLiteral("软件说明：\n* 本计划书所有文字、数据、条款、图表都是由 ") + kProductTitle + QStringLiteral(" 自动生成的。");
         if (!m_input.productVersion.isEmpty())
             notes += QStringLiteral("\n* 产品数据库版本：") + m_input.productVersion + QStringLiteral("。");
@@ -635,6 +689,42 @@ BuildResult GenerateMemoDocument(const QString& modeText, const QString& memoTex
     result.ok = true;
     result.path = path;
     result.outcome = successText(modeText);
+    return result;
+}
+
+QString annuityDocumentTitle(bool bank)
+{
+    return (bank ? QStringLiteral("银行存款") : QStringLiteral("年金利益")) + QStringLiteral("演示表");
+}
+
+void BuildAnnuityDocument(docx::Document& document, Db& clientDb, const ProposalInput& input,
+                          const AnnuityDocumentInput& annuity, const ProposalOptions& options)
+{
+    document.title = annuityDocumentTitle(annuity.bank);
+    Transaction transaction(clientDb);
+    ProposalWriter(document, clientDb, input, options).annuity(annuity);
+    transaction.commit();
+}
+
+BuildResult GenerateAnnuityDocument(Db& clientDb, const ProposalInput& input, const AnnuityDocumentInput& annuity,
+                                    const ProposalOptions& options, const QString& path)
+{
+    BuildResult result;
+    result.outcome = failureText(kAnnuityDocumentName);
+    try {
+        if (options.progress)
+            options.progress(QStringLiteral("打开 Word 程序，建立新文档..."));
+        docx::Document document;
+        BuildAnnuityDocument(document, clientDb, input, annuity, options);
+        if (!document.save(path, &result.error))
+            return result;
+    } catch (const std::exception& error) {
+        result.error = reasonOf(error);
+        return result;
+    }
+    result.ok = true;
+    result.path = path;
+    result.outcome = successText(kAnnuityDocumentName);
     return result;
 }
 

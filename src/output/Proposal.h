@@ -58,6 +58,27 @@ BuildResult GenerateProposal(Db& clientDb, const ProposalInput& input, const Pro
 BuildResult GenerateMemoDocument(const QString& modeText, const QString& memoText, const ProposalInput& input,
                                  const ProposalOptions& options, const QString& path);
 
+// The annuity or bank-deposit illustration ("年金"), made from the annuity window after its
+// calculation.
+struct AnnuityDocumentInput {
+    bool bank = false;       // the bank-deposit panel is showing
+    QStringList inputLines;  // the calculation's inputs, label and value parted by tabs
+    TextGrid grid;           // the result grid, row 0 the titles
+    QImage chart;            // null when no chart was drawn
+};
+inline const QString kAnnuityDocumentName = QStringLiteral("年金利益演示");
+// "银行存款演示表" or "年金利益演示表".
+QString annuityDocumentTitle(bool bank);
+
+// Header and footer, the agent page when the page options choose it, then the illustration:
+// title, inputs, the grid (rows as in the benefit tables), the chart in colour mode, the
+// notice and the software notes. Throws as BuildProposalDocument does.
+void BuildAnnuityDocument(docx::Document& document, Db& clientDb, const ProposalInput& input,
+                          const AnnuityDocumentInput& annuity, const ProposalOptions& options);
+// The whole "年金" run, saved to `path`. Never throws.
+BuildResult GenerateAnnuityDocument(Db& clientDb, const ProposalInput& input, const AnnuityDocumentInput& annuity,
+                                    const ProposalOptions& options, const QString& path);
+
 // Outcome texts.
 QString successText(const QString& name);
 QString failureText(const QString& name);

@@ -16,6 +16,8 @@
 #include "preview/ui/PreviewWindow.h"
 #include "preview/ui/OptionWindow.h"
 #include "preview/ui/PreviewWindow.h"
+#include "tools/ui/AnnuityWindow.h"
+#include "tools/ui/TaxWindow.h"
 #include "ui/SkinWidgets.h"
 
 #include <QApplication>
@@ -163,9 +165,9 @@ QWidget* MainWindow::buildLinkBar()
              else
                  notAvailable();
          }},
-        {QStringLiteral(" ¤年金换算"), [this] { appState().modeText = QStringLiteral("年金"); notAvailable(); }},
-        {QStringLiteral(" ¤银行存款演示"), [this] { appState().modeText = QStringLiteral("银行"); notAvailable(); }},
-        {QStringLiteral(" ¤个人所得税"), [this] { notAvailable(); }},
+        {QStringLiteral(" ¤年金换算"), [this] { OpenAnnuityWindow(this, QStringLiteral("年金")); }},
+        {QStringLiteral(" ¤银行存款演示"), [this] { OpenAnnuityWindow(this, QStringLiteral("银行")); }},
+        {QStringLiteral(" ¤个人所得税"), [this] { OpenTaxWindow(this); }},
         {QStringLiteral(" ¤保险需求分析"), [this] {
              const QString analysis = appState().databases.analysis;
              if (analysis.isEmpty() || !QFile::exists(analysis)) {

@@ -33,12 +33,20 @@ ChartView::ChartView(QWidget* parent)
     setCursor(chartCursor());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 120);
+    m_bannerText = readoutBannerText();
 }
 
 void ChartView::setChart(const DisplayTable* table, ChartKind kind, const DisplayOptions& options)
 {
     m_table = table;
     m_geometry = table ? chartGeometry(*table, kind, options) : ChartGeometry();
+    redraw();
+}
+
+void ChartView::setChart(const DisplayTable* table, const ChartGeometry& geometry)
+{
+    m_table = table;
+    m_geometry = table ? geometry : ChartGeometry();
     redraw();
 }
 
@@ -119,7 +127,7 @@ void ChartView::paintEvent(QPaintEvent*)
     heiti.setPixelSize(14);
     p.setFont(heiti);
     p.setPen(Qt::white);
-    p.drawText(upper, Qt::AlignCenter, readoutBannerText());
+    p.drawText(upper, Qt::AlignCenter, m_bannerText);
 
     const QRectF lower(upper.bottomLeft(), QSizeF(kBannerWidth, kLowerHeight));
     QLinearGradient yellow(lower.topLeft(), lower.bottomLeft());

@@ -16,6 +16,11 @@ public:
 
     // The table and kind drawn here; the chart is redrawn at once.
     void setChart(const DisplayTable* table, ChartKind kind, const DisplayOptions& options);
+    // Any other chart of a table (the sales tools): its geometry is given; redrawn at once.
+    void setChart(const DisplayTable* table, const ChartGeometry& geometry);
+    // The caption of the upper read-out banner (default "让安策告诉您").
+    void setBannerText(const QString& text) { m_bannerText = text; }
+    QString bannerText() const { return m_bannerText; }
     // DrawBenefitChart into the retained bitmap at the current size (kept as it is when the
     // table has fewer than two year rows).
     void redraw();
@@ -44,6 +49,7 @@ private:
     ChartGeometry m_geometry;
     QImage m_picture;
     Readout m_readout;
+    QString m_bannerText;
 };
 
 } // namespace ance

@@ -9,6 +9,8 @@
 #include "output/ui/PageOptionWindow.h"
 #include "core/Text.h"
 #include "preview/PreviewTexts.h"
+#include "tools/ui/AnnuityWindow.h"
+#include "tools/ui/TaxWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/SkinWidgets.h"
 
@@ -179,17 +181,16 @@ QWidget* PreviewWindow::buildLeftBar()
         else
             notAvailable();
     });
-    add(QStringLiteral(" ¤年金换算"), [this] {
-        appState().modeText = QStringLiteral("年金");
-        notAvailable();
-    });
-    add(QStringLiteral(" ¤银行存款演示"), [this] {
-        appState().modeText = QStringLiteral("银行");
-        notAvailable();
-    });
+    add(QStringLiteral(" ¤年金换算"), [this] { OpenAnnuityWindow(this, QStringLiteral("年金")); });
+    add(QStringLiteral(" ¤银行存款演示"), [this] { OpenAnnuityWindow(this, QStringLiteral("银行")); });
     m_moreLink = add(kMoreTools, [this] { moreTools(); });
     for (const QString& entry : kMoreToolEntries) {
-        PreviewLink* tool = add(QStringLiteral(" ¤") + entry, [this] { notAvailable(); });
+        PreviewLink* tool = add(QStringLiteral(" ¤") + entry, [this, entry] {
+            if (entry == QStringLiteral("个人所得税"))
+                OpenTaxWindow(this);
+            else
+                notAvailable();
+        });
         tool->hide(); // listed only while the window is maximized
         m_toolLinks << tool;
     }
@@ -472,7 +473,12 @@ void PreviewWindow::moreTools()
 {
     QMenu menu(this);
     for (const QString& entry : kMoreToolEntries)
-        menu.addAction(entry, this, [this] { notAvailable(); });
+        menu.addAction(entry, this, [this, entry] {
+            if (entry == QStringLiteral("个人所得税"))
+                OpenTaxWindow(this);
+            else
+                notAvailable();
+        });
     menu.exec(m_moreLink->mapToGlobal(QPoint(0, m_moreLink->height())));
 }
 
