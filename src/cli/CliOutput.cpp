@@ -1,4 +1,4 @@
-// Commands of the document output: the Word proposal of a stored plan.
+// Commands of the document output: the Word proposal of a stored plan, and its PDF.
 #include "Cli.h"
 
 #include "app/Environment.h"
@@ -7,6 +7,7 @@
 #include "core/Dates.h"
 #include "core/Sqlite.h"
 #include "engine/ProductDb.h"
+#include "output/PdfExport.h"
 #include "output/Proposal.h"
 #include "output/ProposalSource.h"
 #include "preview/Preview.h"
@@ -73,6 +74,12 @@ int cmdProposal(Context& context)
         options.settings.color = *color == 0;
     options.programFolder = appState().paths.programFolder;
     options.agentDbPath = appState().databases.agent;
+    // --pdf: the .docx is written beside the PDF (same name), then converted.
+    const bool pdf = context.flag(QStringLiteral("--pdf"));
+    const QString docxPath = QFileInfo(pdf ? docxPathFor(*out) : *out).absoluteFilePath();
+    const QString pdfPath = pdf ? pdfPathFor(docxPath) : QString();
+    if (pdf && findOffice().isEmpty())
+        return fail(officeMissingText());
 
     try {
         Db client(appState().databases.client);
@@ -88,7 +95,7 @@ int cmdProposal(Context& context)
         if (plan.policyCount < 1)
             return fail(QStringLiteral("方案《%1》中没有保单。").arg(plan.plan.name));
         const PreviewData preview = BuildPreview(plan, product, configuredCompanyName(), readDisplayOptions());
-        const QString path = QFileInfo(*out).absoluteFilePath();
+        const QString& path = docxPath;
         // --repeat N times the whole making of the document (charts drawn, pages written,
         // file saved) and reports the median, as a benchmark.
         const int repeat = std::max(1, context.option(QStringLiteral("--repeat")).value_or(QStringLiteral("1")).toInt());
@@ -112,6 +119,12 @@ int cmdProposal(Context& context)
                            {"style", options.settings.style},
                            {"color", options.settings.color ? 0 : 1},
                            {"policies", plan.policyCount}};
+        if (pdf) {
+            const PdfResult converted = convertToPdf(result.path, pdfPath);
+            if (!converted.ok)
+                return fail(converted.error + QStringLiteral("\nWord文件已保存为：") + QDir::toNativeSeparators(result.path));
+            report.insert("pdf", QDir::toNativeSeparators(converted.path));
+        }
         if (repeat > 1) {
             report.insert("runs", repeat);
             report.insert("medianMs", times[times.size() / 2]);

@@ -18,7 +18,8 @@ const QVector<Command>& commands()
         {"check-book", "check-book                   检查产品库能否为每个可选组合定价并演示", true, cmdCheckBook},
         {"preview", "preview --family F --plan P   方案书预览的各表（显示文字，JSON）", true, cmdPreview},
         {"chart", "chart --family F --plan P --table basic|dividend|universal|unitlinked|simple --out F.png [--width W --height H]  利益演示图", true, cmdChart},
-        {"proposal", "proposal --family F --plan P --out FILE.docx [--style 0|1|2] [--color 0|1] [--repeat N]  Word方案书", true, cmdProposal},
+        {"proposal", "proposal --family F --plan P --out FILE.docx|FILE.pdf [--pdf] [--style 0|1|2] [--color 0|1] [--repeat N]  Word方案书（--pdf 另转换为PDF）", true, cmdProposal},
+        {"profile", "profile [--name N --agent-no A --licence L --company C ...]  设置并打印代理人与公司资料", true, cmdProfile},
         {"check-texts", "check-texts                  列出保险责任描述中产品规则不认识的 #关键字#", true, cmdCheckTexts},
     };
     return table;
