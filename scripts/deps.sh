@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libsqlite3-dev libzip-dev libpugixml-dev
   libgtest-dev libgmock-dev
-  fonts-noto-cjk xvfb xauth
+  fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming xvfb xauth
   python3 python3-docx poppler-utils libreoffice-writer-nogui libreoffice-impress-nogui
 )
 missing=()

@@ -18,7 +18,8 @@ const char* const kDefaultAvenoIni =
     "[Main]\r\n"
     "公司=中国人寿保险股份有限公司\r\n"
     "皮肤=\r\n"
-    "启动窗体=启动\r\n";
+    "启动窗体=启动\r\n"
+    "官方网站=https://www.ance-soft.cn/\r\n";
 
 bool copyResourceTree(const QString& from, const QString& to, QString* error)
 {

@@ -1,5 +1,6 @@
 #include "Profile.h"
 
+#include "Environment.h"
 #include "core/Sqlite.h"
 #include "core/Text.h"
 
@@ -112,6 +113,66 @@ void SetAgentIdentity(Db& clientDb, const QString& name, const QString& agentNum
     clientDb.exec(QStringLiteral("UPDATE \"User\" SET Name=?1, ACode=?2, LCode=?3"),
                   {limited(name, 20), limited(agentNumber, 20), limited(certificateNumber, 25)});
     transaction.commit();
+}
+
+const QVector<std::pair<QString, QString>>& companyFieldLabels()
+{
+    static const QVector<std::pair<QString, QString>> labels = {
+        {QStringLiteral("Name"), QStringLiteral("公司名称：")},    {QStringLiteral("eName"), QStringLiteral("英文名称：")},
+        {QStringLiteral("Address"), QStringLiteral("公司地址：")}, {QStringLiteral("Zip"), QStringLiteral("邮政编码：")},
+        {QStringLiteral("HotLine"), QStringLiteral("客服热线：")}, {QStringLiteral("Fax"), QStringLiteral("传真号码：")},
+        {QStringLiteral("WebSite"), QStringLiteral("公司网址：")}};
+    return labels;
+}
+
+namespace {
+
+QString labelIn(const QVector<std::pair<QString, QString>>& labels, const QString& column)
+{
+    for (const auto& [name, label] : labels)
+        if (name == column)
+            return QString(label).remove(QStringLiteral("："));
+    return column;
+}
+
+QString lengthProblem(const QString& label, const QString& text, int limit)
+{
+    const int length = charCount(text);
+    if (limit <= 0 || length <= limit)
+        return {};
+    return QStringLiteral("“%1”最多%2个字符，现在是%3个。").arg(label).arg(limit).arg(length);
+}
+
+const QString kAskedSection = QStringLiteral("Option");
+const QString kAskedKey = QStringLiteral("代理人资料");
+
+} // namespace
+
+QString userFieldLabel(const QString& column) { return labelIn(userFieldLabels(), column); }
+
+QString companyFieldLabel(const QString& column) { return labelIn(companyFieldLabels(), column); }
+
+QString userFieldProblem(const QString& column, const QString& text)
+{
+    return lengthProblem(userFieldLabel(column), text, userFieldLimit(column));
+}
+
+QString companyFieldProblem(const QString& column, const QString& text)
+{
+    return lengthProblem(companyFieldLabel(column), text, companyFieldLimit(column));
+}
+
+bool shouldAskAgentIdentity(const ProfileFields& user)
+{
+    for (const QString& column : kUserReadOnlyColumns)
+        if (!user.value(column).trimmed().isEmpty())
+            return false;
+    return ReadSetting(kAskedSection, kAskedKey).isEmpty();
+}
+
+void markAgentIdentityAsked()
+{
+    SaveSetting(kAskedSection, kAskedKey, QStringLiteral("已询问"));
 }
 
 } // namespace ance

@@ -72,6 +72,9 @@ int cmdCheckTexts(Context& context);
 // Commands of the document output (CliOutput.cpp).
 int cmdProposal(Context& context);
 
+// Commands of the profile rows (CliProfile.cpp).
+int cmdProfile(Context& context);
+
 // Commands of families and plans (CliClients.cpp).
 int cmdLoad(Context& context);
 int cmdShow(Context& context);

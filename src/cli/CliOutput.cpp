@@ -1,14 +1,14 @@
-// Commands of the document output: the Word proposal of a stored plan.
+// Commands of the document output: the Word proposal of a stored plan, and its PDF.
 #include "Cli.h"
 
 #include "app/DataFolder.h"
-
 #include "app/Environment.h"
 #include "clients/Families.h"
 #include "clients/Plans.h"
 #include "core/Dates.h"
 #include "core/Sqlite.h"
 #include "engine/ProductDb.h"
+#include "output/PdfExport.h"
 #include "output/Proposal.h"
 #include "output/ProposalSource.h"
 #include "preview/Preview.h"
@@ -77,6 +77,14 @@ int cmdProposal(Context& context)
         options.settings.color = *color == 0;
     options.programFolder = appState().paths.programFolder;
     options.agentDbPath = appState().databases.agent;
+    // --pdf: the .docx is written beside the PDF (same name), then converted.
+    const bool pdf = context.flag(QStringLiteral("--pdf"));
+    const QString docxPath = QFileInfo(pdf ? docxPathFor(*out) : *out).absoluteFilePath();
+    const QString pdfPath = pdf ? pdfPathFor(docxPath) : QString();
+    if (isDataFolderOwnPath(appState().paths.programFolder, docxPath))
+        return fail(dataFolderOwnPathMessage(docxPath));
+    if (pdf && findOffice().isEmpty())
+        return fail(officeMissingText());
 
     try {
         Db client(appState().databases.client);
@@ -95,7 +103,7 @@ int cmdProposal(Context& context)
                         + (notice.isEmpty() ? QString() : QStringLiteral("\n") + notice));
         }
         const PreviewData preview = BuildPreview(plan, product, configuredCompanyName(), readDisplayOptions());
-        const QString path = QFileInfo(*out).absoluteFilePath();
+        const QString& path = docxPath;
         // --repeat N times the whole making of the document (charts drawn, pages written,
         // file saved) and reports the median, as a benchmark.
         const int repeat = std::max(1, context.option(QStringLiteral("--repeat")).value_or(QStringLiteral("1")).toInt());
@@ -121,6 +129,12 @@ int cmdProposal(Context& context)
                            {"policies", plan.policyCount}};
         if (const QString notice = setAsideNotice(plan); !notice.isEmpty())
             report.insert("notice", notice);
+        if (pdf) {
+            const PdfResult converted = convertToPdf(result.path, pdfPath);
+            if (!converted.ok)
+                return fail(converted.error + QStringLiteral("\nWord文件已保存为：") + QDir::toNativeSeparators(result.path));
+            report.insert("pdf", QDir::toNativeSeparators(converted.path));
+        }
         if (repeat > 1) {
             report.insert("runs", repeat);
             report.insert("medianMs", times[times.size() / 2]);

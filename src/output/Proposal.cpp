@@ -4,6 +4,7 @@
 #include "Memos.h"
 #include "app/AppInfo.h"
 #include "app/Environment.h"
+#include "app/Notices.h"
 #include "app/Statistics.h"
 #include "core/Rounding.h"
 #include "core/Sqlite.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QStandardPaths>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -28,12 +28,13 @@ using docx::TableLook;
 const QString kKai = QStringLiteral("楷体_GB2312");
 const QString kHei = QStringLiteral("黑体");
 
-// The maker's lines closing "软件说明：" (installation texts).
-const QStringList kMakerLines = {
-    QStringLiteral("* 感谢您选用") + kProductTitle + QStringLiteral("，祝您展业顺利！"),
-    QStringLiteral("* 软件服务：请与本系统的提供商联系，或访问官方网站。"),
-    QStringLiteral("* 官方网站：https://ance.example.org"),
-};
+// The maker's lines closing "软件说明：" (the web address is the installation's setting).
+QStringList makerLines()
+{
+    return {QStringLiteral("* 感谢您选用") + kProductTitle + QStringLiteral("，祝您展业顺利！"),
+            QStringLiteral("* 软件服务：请与本系统的提供商联系，或访问官方网站。"),
+            QStringLiteral("* 官方网站：") + makerWebAddress()};
+}
 
 struct BenefitPage {
     int pageKey;
@@ -499,7 +500,7 @@ private:
         QString notes = QStringLiteral("软件说明：\n* 本计划书所有文字、数据、条款、图表都是由 ") + kProductTitle + QStringLiteral(" 自动生成的。");
         if (!m_input.productVersion.isEmpty())
             notes += QStringLiteral("\n* 产品数据库版本：") + m_input.productVersion + QStringLiteral("。");
-        for (const QString& line : kMakerLines)
+        for (const QString& line : makerLines())
             notes += QStringLiteral("\n") + line;
         m_cursor.type(notes);
     }
@@ -772,14 +773,6 @@ QString documentPath(const QString& folder, const QString& name, const QDateTime
     if (safe.isEmpty() || safe.startsWith(QLatin1Char('.')))
         safe.prepend(QStringLiteral("方案书"));
     return QDir(folder).filePath(safe + QStringLiteral("_") + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".docx"));
-}
-
-QString outputFolder()
-{
-    const QString configured = ReadSetting(QStringLiteral("Word Option"), QStringLiteral("Folder"));
-    if (!configured.isEmpty())
-        return configured;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("安策方案书"));
 }
 
 } // namespace ance

@@ -6,6 +6,7 @@
 // target path.
 #pragma once
 
+#include "OutputFolder.h"
 #include "ProposalInput.h"
 #include "WordOptions.h"
 
@@ -99,7 +100,5 @@ DocumentPictureFile readDocumentPictureFile(const QString& path);
 // The output file name of a document: `name` (characters unsafe in file names replaced) and
 // the time, in the folder `folder`.
 QString documentPath(const QString& folder, const QString& name, const QDateTime& when);
-// The output folder: setting "Word Option"/"Folder", else ~/Documents/安策方案书/.
-QString outputFolder();
 
 } // namespace ance

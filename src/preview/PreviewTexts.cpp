@@ -1,5 +1,6 @@
 #include "PreviewTexts.h"
 
+#include "app/Notices.h"
 #include "core/Text.h"
 
 namespace ance {
@@ -92,7 +93,7 @@ QStringList pageTips(int page)
 
 QString slidesComingText()
 {
-    return QStringLiteral("该模块正在最后测试中，即将推出，敬请密切留意官方网站。") + kLineBreak + kMakerWebAddress;
+    return QStringLiteral("该模块正在最后测试中，即将推出，敬请密切留意官方网站。") + kLineBreak + makerWebAddress();
 }
 
 QString readoutBannerText()

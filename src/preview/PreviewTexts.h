@@ -18,7 +18,6 @@ QStringList pageTips(int page);
 // Shown by the slide links when the slide database is missing, and by the options window's
 // "幻灯片页面" button: the notice followed on a new line by the maker's web address.
 QString slidesComingText();
-inline const QString kMakerWebAddress = QStringLiteral("https://www.ance-soft.cn/");
 
 // The upper read-out banner: "让" + product name + "告诉您".
 QString readoutBannerText();
