@@ -1,6 +1,7 @@
 // Commands of the sales tools: income tax, annuity conversion and bank deposit.
 #include "Cli.h"
 
+#include "app/DataFolder.h"
 #include "app/Environment.h"
 #include "core/Rounding.h"
 #include "engine/ProductDb.h"
@@ -81,6 +82,8 @@ int reportGrid(Context& context, ToolMode mode, const PanelEntries& entries, con
     report.insert("grid", gridJson(grid.table));
     if (const auto out = context.option(QStringLiteral("--out"))) {
         const QString path = QFileInfo(*out).absoluteFilePath();
+        if (isDataFolderOwnPath(appState().paths.programFolder, path))
+            return fail(dataFolderOwnPathMessage(path));
         const BuildResult result = ExportAnnuityDocument(mode, entries, grid.table, path);
         if (!result.ok)
             return fail(result.outcome + (result.error.isEmpty() ? QString() : QStringLiteral("\n") + result.error));
