@@ -123,7 +123,8 @@ TEST_P(AgeLimitTest, AppliedWhenTheFieldIsLeft)
 INSTANTIATE_TEST_SUITE_P(Ages, AgeLimitTest, ::testing::Values(
     AgeCase{0, 0, 0}, AgeCase{17, 17, 17}, AgeCase{18, 17, 18}, AgeCase{30, 17, 30}, AgeCase{49, 17, 49},
     AgeCase{50, 50, 50}, AgeCase{70, 70, 70}, AgeCase{71, 70, 71}, AgeCase{75, 70, 75}, AgeCase{80, 70, 80},
-    AgeCase{81, 70, 80}, AgeCase{99, 70, 80}));
+    AgeCase{81, 70, 80}, AgeCase{99, 70, 80}),
+    [](const ::testing::TestParamInfo<AgeCase>& info) { return "Age" + std::to_string(info.param.typed); });
 
 TEST(PingAnAnnuity, MethodThreeRisesEveryTenYears)
 {

@@ -168,6 +168,21 @@ TEST_F(CliToolsHome, AnnuityOfEachInsurer)
     EXPECT_EQ(grid["rows"].toArray().size(), 26);
     EXPECT_EQ(rowOf(grid, 1), QStringList({"1/80", "0.00", "8000.00", "8000.00", "92000.00"}));
     EXPECT_EQ(rowOf(grid, 13)[4], QStringLiteral("0.00"));
+
+    // The annuity document names its inputs and carries the annuity notice.
+    const QString file = temp.file(QStringLiteral("年金.docx"));
+    ASSERT_EQ(run({"annuity", "--age", "80", "--sex", "男", "--premium", "100000", "--years", "10", "--frequency", "每月领取",
+                   "--mode", "方式一", "--out", file},
+                  &out, &err, {"--product-db", book}),
+              0)
+        << err.toStdString();
+    const QJsonObject document = readDocx(file);
+    const QString all = paragraphTexts(document).join('|');
+    EXPECT_TRUE(all.contains(QStringLiteral("年金利益演示表"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("领取频率：\t每月领取\t\t领取方式：\t方式一")));
+    EXPECT_TRUE(all.contains(QStringLiteral("重要申明：并不是所有险种都可以使用本年金条款，具体条件请参阅正式保险合同。")));
+    ASSERT_FALSE(tables(document).isEmpty());
+    EXPECT_EQ(tables(document).back()["rows"].toInt(), 11);
 }
 
 TEST_F(CliToolsHome, BankDocument)

@@ -225,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, AmountFieldTest, ::testing::Values(
     FieldCase{"4000", true, 4000}, FieldCase{" 4,000.50 ", true, 4000.5}, FieldCase{"999999999", true, 999999999},
     FieldCase{".5", true, 0.5}, FieldCase{"", false, 0}, FieldCase{"abc", false, 0}, FieldCase{"12abc", false, 0},
     FieldCase{"-5", false, 0}, FieldCase{"12345678901234567890", false, 0}, FieldCase{"1e5", false, 0},
-    FieldCase{"nan", false, 0}));
+    FieldCase{"nan", false, 0}),
+    [](const ::testing::TestParamInfo<FieldCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(ToolFields, FocusOutNormalisation)
 {

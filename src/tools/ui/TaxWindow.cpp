@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ance {
@@ -170,12 +171,18 @@ bool TaxWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
         if (event->type() == QEvent::FocusIn) {
+            // The agent types at most nine characters; a longer formatted text loses only
+            // its trailing decimals here, not its value.
+            edit->setMaxLength(kFieldChars);
             QTimer::singleShot(0, edit, &QLineEdit::selectAll);
         } else if (event->type() == QEvent::FocusOut) {
             // A number becomes its absolute value ("0.00", or whole months); anything else
-            // stays as typed so that 计算税额 can name it.
+            // stays as typed so that 计算税额 can name it. The formatted text may be longer
+            // than what can be typed ("123456789.00").
             const bool whole = edit->property(kWholeProperty).toBool();
-            edit->setText(whole ? normalizedWholeText(edit->text(), true) : normalizedAmountText(edit->text(), true));
+            const QString text = whole ? normalizedWholeText(edit->text(), true) : normalizedAmountText(edit->text(), true);
+            edit->setMaxLength(std::max(kFieldChars, int(text.size())));
+            edit->setText(text);
         }
     }
     return SkinnedWindow::eventFilter(watched, event);

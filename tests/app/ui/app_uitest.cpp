@@ -301,12 +301,22 @@ private slots:
         MainWindow window;
         window.startUp();
         ModalDriver driver;
-        driver.press(kOk).press(kOk);
+        // The tool links open their windows.
+        QStringList tools;
+        auto closeTool = [&tools](QWidget* w) {
+            tools << QString::fromLatin1(w->metaObject()->className());
+            qobject_cast<QDialog*>(w)->reject();
+        };
+        driver.then(closeTool).then(closeTool).then(closeTool);
         window.clickLink(QStringLiteral("¤个人所得税"));
+        window.clickLink(QStringLiteral("¤年金换算"));
+        window.clickLink(QStringLiteral("¤银行存款演示"));
+        QCOMPARE(tools, QStringList({"ance::TaxWindow", "ance::AnnuityWindow", "ance::AnnuityWindow"}));
+        QCOMPARE(appState().modeText, QStringLiteral("银行"));
+        driver.press(kOk);
         window.clickLink(QStringLiteral("¤我的展业夹"));
-        QCOMPARE(driver.seen().size(), 2);
-        QVERIFY(driver.texts()[0].contains(QStringLiteral("尚未提供")));
-        QCOMPARE(driver.texts()[1], QStringLiteral("相关数据库丢失，请联系开发商。"));
+        QCOMPARE(driver.seen().size(), 1);
+        QCOMPARE(driver.texts()[0], QStringLiteral("相关数据库丢失，请联系开发商。"));
         // The memo links open the memo editor.
         QString opened;
         driver.then([&opened](QWidget* w) {
@@ -318,7 +328,7 @@ private slots:
         QCOMPARE(appState().modeText, QStringLiteral("公司简介"));
         // Greyed links do nothing.
         window.clickLink(QStringLiteral("☆团体寿险"));
-        QCOMPARE(driver.seen().size(), 2);
+        QCOMPARE(driver.seen().size(), 1);
         QVERIFY(driver.done());
     }
 

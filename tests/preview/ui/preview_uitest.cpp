@@ -130,6 +130,26 @@ private slots:
         QVERIFY(window.link(QStringLiteral("        更多工具…"))->isVisible());
     }
 
+    void toolLinksOpenTheirWindows()
+    {
+        PreviewWindow window;
+        window.show();
+        window.setMaximizedLayout(true);
+        QStringList opened;
+        ModalDriver driver;
+        for (int i = 0; i < 3; ++i)
+            driver.then([&](QWidget* w) {
+                opened << w->objectName() + QStringLiteral(":") + appState().modeText;
+                w->close();
+            });
+        appState().modeText.clear();
+        window.link(QStringLiteral(" ¤个人所得税"))->click();
+        window.link(QStringLiteral(" ¤年金换算"))->click();
+        window.link(QStringLiteral(" ¤银行存款演示"))->click();
+        QVERIFY(driver.done());
+        QCOMPARE(opened, (QStringList{"formTax:", "formAnnuity:年金", "formAnnuity:银行"}));
+    }
+
     void slideLinksWithoutDatabase()
     {
         appState().databases.slide.clear();

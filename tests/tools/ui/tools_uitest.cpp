@@ -10,6 +10,7 @@
 #include "preview/ChartPainter.h"
 #include "preview/ui/ChartView.h"
 #include "tools/ui/AnnuityWindow.h"
+#include "tools/ToolFields.h"
 #include "tools/ui/TaxWindow.h"
 #include "ui/DocumentDelivered.h"
 #include "ui/Skin.h"
@@ -151,6 +152,14 @@ private slots:
         // Twenty digits do not fit: the field holds nine characters.
         typeInto(window.field(4, QStringLiteral("财产原值")), QStringLiteral("12345678901234567890"));
         QCOMPARE(window.field(4, QStringLiteral("财产原值"))->text(), QStringLiteral("123456789"));
+        // The largest amount that fits keeps its value once formatted.
+        typeInto(window.field(4, QStringLiteral("财产原值")), QStringLiteral("123456789"));
+        leave(&window);
+        QCOMPARE(window.field(4, QStringLiteral("财产原值"))->text(), QStringLiteral("123456789.00"));
+        typeInto(income, QStringLiteral("987654321"));
+        QTest::mouseClick(window.computeButton(), Qt::LeftButton);
+        // Single precision, as the window always computed.
+        QCOMPARE(window.result()->text(), toolAmountText((987654321.0f - 123456789.0f - 0.0f) * 0.2f));
         // Letters are kept as typed and refused by 计算税额 with the field's name.
         typeInto(window.field(4, QStringLiteral("合理费用")), QStringLiteral("abc"));
         leave(&window);
