@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the desktop program on a virtual display: the family step, the member
-# dialog, the plan step, the policy dialog with riders, a message box and the company and
-# agent pages, taken on a fresh data folder holding a demo family and plan (loaded with
+# dialog, the plan step, the policy dialog with riders, a message box, the company and
+# agent pages and the agent identity dialog, taken on a fresh data folder holding a demo family and plan (loaded with
 # `ance-cli load`).
 # Usage: scripts/screenshots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
@@ -35,6 +35,8 @@ cat > "$home/demo.json" <<'JSON'
 }
 JSON
 "$build/src/ance-cli" --home "$home/data" --today 2026-12-15 load "$home/demo.json" >/dev/null
+"$build/src/ance-cli" --home "$home/data" profile --name "赵雅琴" --agent-no "A7788" --licence "02000-33-0099" \
+  --title "高级理财顾问" --cell "13900001111" >/dev/null
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1366x768x24" \
   "$build/src/ance" --home "$home/data" --today 2026-12-15 --screenshots "$out"
 # The preview pages (table and chart), a chart read-out and the options window.

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QTimer>
 
 using namespace ance;
 
@@ -90,6 +91,10 @@ int main(int argc, char** argv)
         if (!shots.isEmpty()) {
             splash.close();
             scheduleScreenshots(window, shots);
+        } else {
+            QTimer::singleShot(0, &window, [&window, &splash] {
+                window.askAgentIdentityAtFirstStart([&splash] { splash.close(); });
+            });
         }
         code = app.exec();
     }

@@ -4,6 +4,7 @@
 #include "core/Ini.h"
 #include "core/Text.h"
 
+#include <QFile>
 #include <QUrl>
 
 namespace ance {
@@ -18,6 +19,11 @@ QString makerWebAddress()
         && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
         return configured;
     return kDefaultWebAddress;
+}
+
+QString unbuiltToolNotice(const QString& databasePath)
+{
+    return !databasePath.isEmpty() && !QFile::exists(databasePath) ? kMissingDatabaseText : kNotYetText;
 }
 
 QString browserFailedText(const QString& address)

@@ -14,6 +14,11 @@ inline const QString kNotYetText = QStringLiteral("此功能尚未提供，敬�
 // A tool whose database should be installed and is missing.
 inline const QString kMissingDatabaseText = QStringLiteral("相关数据库丢失，请联系开发商。");
 
+// The notice of a link whose tool is not built and needs the database at `databasePath` (as
+// resolved at start, empty when the installation has none): a database the installation had
+// and that has gone since is missing; otherwise the tool is simply not there yet.
+QString unbuiltToolNotice(const QString& databasePath);
+
 // The maker's web address used when Aveno.ini names none.
 inline const QString kDefaultWebAddress = QStringLiteral("https://www.ance-soft.cn/");
 

@@ -2,8 +2,11 @@
 
 #include "app/AppInfo.h"
 #include "app/Environment.h"
+#include "app/Notices.h"
+#include "app/Profile.h"
 #include "app/Statistics.h"
 #include "app/ui/GuiPrompter.h"
+#include "app/ui/IdentityDialog.h"
 #include "app/ui/ProfilePage.h"
 #include "clients/Records.h"
 #include "clients/ui/FamilyPage.h"
@@ -11,9 +14,8 @@
 #include "core/Dates.h"
 #include "core/Sqlite.h"
 #include "core/Text.h"
+#include "output/Delivery.h"
 #include "output/ui/MemoWindow.h"
-#include "preview/ui/OptionWindow.h"
-#include "preview/ui/PreviewWindow.h"
 #include "preview/ui/OptionWindow.h"
 #include "preview/ui/PreviewWindow.h"
 #include "tools/ui/AnnuityWindow.h"
@@ -34,10 +36,6 @@
 
 namespace ance {
 namespace {
-
-const QString kWebSite = QStringLiteral("https://www.ance-soft.cn/");
-const QString kMissingDatabase = QStringLiteral("相关数据库丢失，请联系开发商。");
-const QString kNotAvailable = QStringLiteral("此功能尚未提供，敬请期待新版本。");
 
 // A link of the link bar: white, yellow while chosen, grey when it does nothing.
 class LinkBanner : public QLabel {
@@ -158,28 +156,19 @@ QWidget* MainWindow::buildLinkBar()
         {QStringLiteral(" ◆用户简介…"), [this] { memo(QStringLiteral("用户简介")); }},
         {QStringLiteral(" △致客户的信…"), [this] { memo(QStringLiteral("致客户信")); }},
         {QString(), nullptr},
-        {QStringLiteral(" ¤我的展业夹"), [this] {
-             const QString folder = appState().databases.folder;
-             if (folder.isEmpty() || !QFile::exists(folder))
-                 guiPrompter().showMessage(kMissingDatabase, 48, {});
-             else
-                 notAvailable();
-         }},
+        {QStringLiteral(" ¤我的展业夹"), [this] { notAvailable(appState().databases.folder); }},
         {QStringLiteral(" ¤年金换算"), [this] { OpenAnnuityWindow(this, QStringLiteral("年金")); }},
         {QStringLiteral(" ¤银行存款演示"), [this] { OpenAnnuityWindow(this, QStringLiteral("银行")); }},
         {QStringLiteral(" ¤个人所得税"), [this] { OpenTaxWindow(this); }},
-        {QStringLiteral(" ¤保险需求分析"), [this] {
-             const QString analysis = appState().databases.analysis;
-             if (analysis.isEmpty() || !QFile::exists(analysis)) {
-                 guiPrompter().showMessage(kMissingDatabase, 48, {});
-                 return;
-             }
-             if (familyChecks())
-                 notAvailable();
-         }},
+        // Not built yet: the link says so (or that its database has gone).
+        {QStringLiteral(" ¤保险需求分析"), [this] { notAvailable(appState().databases.analysis); }},
         {QString(), nullptr},
         {QStringLiteral(" ◎选项设置"), [this] { openOptions(this); LoadSkin(); }},
-        {QStringLiteral(" ●访问官方网站"), [] { QDesktopServices::openUrl(QUrl(kWebSite)); }},
+        {QStringLiteral(" ●访问官方网站"), [] {
+             const QString address = makerWebAddress();
+             if (!openUrlWithDesktop(QUrl(address)))
+                 guiPrompter().showMessage(browserFailedText(address), 48, {});
+         }},
         {QStringLiteral(" ▼在线升级"), [this] {
              const QString program = appState().paths.programFolder;
              QDir(program).mkpath(QStringLiteral("Update"));
@@ -194,7 +183,8 @@ QWidget* MainWindow::buildLinkBar()
                  QDesktopServices::openUrl(QUrl::fromLocalFile(target));
                  close();
              } else {
-                 guiPrompter().showMessage(QStringLiteral("没有找到在线升级程序，请确认您的程序的完整性。"), 16, {});
+                 // No update program ships yet: an unfinished feature, not a damaged installation.
+                 notAvailable();
              }
          }},
         {QStringLiteral(" ○关于本程序…"), [] {
@@ -489,9 +479,28 @@ void MainWindow::memo(const QString& mode)
     OpenMemoEditor(this, mode);
 }
 
-void MainWindow::notAvailable()
+void MainWindow::notAvailable(const QString& databasePath)
 {
-    guiPrompter().showMessage(kNotAvailable, 64, {});
+    const QString notice = unbuiltToolNotice(databasePath);
+    guiPrompter().showMessage(notice, notice == kNotYetText ? 64 : 48, {});
+}
+
+QStringList MainWindow::linkCaptions() const
+{
+    QStringList captions;
+    for (QLabel* link : m_links)
+        captions << link->objectName();
+    return captions;
+}
+
+void MainWindow::askAgentIdentityAtFirstStart(const std::function<void()>& beforeAsking)
+{
+    if (!shouldAskAgentIdentity(m_agentPage->storedFields()))
+        return;
+    if (beforeAsking)
+        beforeAsking();
+    AskAgentIdentityAtFirstStart(this);
+    m_agentPage->load();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

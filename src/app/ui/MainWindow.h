@@ -6,6 +6,8 @@
 
 #include <QVector>
 
+#include <functional>
+
 class QLabel;
 class QStackedWidget;
 
@@ -51,6 +53,11 @@ public:
     void cancelProfile();
     // Link bar entry by its caption (without leading blank); returns false when unknown.
     bool clickLink(const QString& caption);
+    // Captions of the link bar (without leading blank), in order.
+    QStringList linkCaptions() const;
+    // The first start asks for the agent's identity once; `beforeAsking` runs first (the
+    // splash gives way to the question).
+    void askAgentIdentityAtFirstStart(const std::function<void()>& beforeAsking = {});
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,7 +72,7 @@ private:
     void showStepPage();
     void updateTips();
     void applyStartPage();
-    void notAvailable();
+    void notAvailable(const QString& databasePath = {});
     void memo(const QString& mode);
     bool familyChecks();
     void reloadProfiles();

@@ -2,6 +2,7 @@
 
 #include "app/Environment.h"
 #include "app/ui/GuiPrompter.h"
+#include "app/ui/IdentityDialog.h"
 #include "core/Sqlite.h"
 
 #include <QEvent>
@@ -42,13 +43,9 @@ ProfilePage::ProfilePage(Kind kind, QWidget* parent)
 
     if (kind == Kind::Company) {
         heading->setText(QStringLiteral("公司资料"));
-        const QList<std::pair<QString, QString>> rows = {
-            {QStringLiteral("公司名称："), QStringLiteral("Name")}, {QStringLiteral("英文名称："), QStringLiteral("eName")},
-            {QStringLiteral("公司地址："), QStringLiteral("Address")}, {QStringLiteral("邮政编码："), QStringLiteral("Zip")},
-            {QStringLiteral("客服热线："), QStringLiteral("HotLine")}, {QStringLiteral("传真号码："), QStringLiteral("Fax")},
-            {QStringLiteral("公司网址："), QStringLiteral("WebSite")}};
+        const auto& rows = companyFieldLabels();
         for (int i = 0; i < rows.size(); ++i)
-            addField(grid, i, rows[i].first, rows[i].second, companyFieldLimit(rows[i].second), false);
+            addField(grid, i, rows[i].second, rows[i].first, companyFieldLimit(rows[i].first), false);
         m_logo = new QLabel(this);
         m_logo->setFixedSize(150, 80);
         m_logo->setObjectName(QStringLiteral("logo"));
@@ -69,6 +66,16 @@ ProfilePage::ProfilePage(Kind kind, QWidget* parent)
             const auto& [col, caption] = rows[i];
             addField(grid, i, caption, col, userFieldLimit(col), kUserReadOnlyColumns.contains(col));
         }
+        // The identity is changed only through its own dialog.
+        m_editIdentity = new SkinButton(QStringLiteral("修改"), this);
+        m_editIdentity->setObjectName(QStringLiteral("editIdentity"));
+        m_editIdentity->setAutoDefault(false);
+        m_editIdentity->setToolTip(QStringLiteral("修改用户姓名、代理人编号和展业证书号"));
+        connect(m_editIdentity, &QPushButton::clicked, this, [this] {
+            if (EditAgentIdentity(window()))
+                load();
+        });
+        grid->addWidget(m_editIdentity, 0, 2);
     }
     side->addStretch(1);
     outer->addLayout(side);
@@ -198,6 +205,7 @@ void ProfilePage::load()
     } catch (const DbError&) {
         // An unreadable profile leaves the page empty.
     }
+    m_loaded = fields;
     for (auto it = m_fields.begin(); it != m_fields.end(); ++it)
         it.value()->setText(fields.value(it.key()));
     for (auto it = m_identity.begin(); it != m_identity.end(); ++it)

@@ -25,7 +25,12 @@ public:
     // Saves the tagged fields, then reloads.
     void save();
     QLineEdit* field(const QString& column) const { return m_fields.value(column); }
+    // The row as last loaded from the database.
+    const ProfileFields& storedFields() const { return m_loaded; }
     QLabel* photo() const { return m_photo; }
+    // The agent page's identity shown read-only, and its "修改".
+    QLineEdit* identityField(const QString& column) const { return m_identity.value(column); }
+    SkinButton* editIdentityButton() const { return m_editIdentity; }
     // Replaces Photo.DAT with the picture file `path`; false with a message when it is not a picture.
     bool setPhotoFrom(const QString& path);
 
@@ -42,6 +47,8 @@ private:
     QMap<QString, QLineEdit*> m_identity; // agent name and numbers, read-only
     QLabel* m_photo = nullptr;
     QLabel* m_logo = nullptr;
+    SkinButton* m_editIdentity = nullptr;
+    ProfileFields m_loaded;
 };
 
 QString photoPath();

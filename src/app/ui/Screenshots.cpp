@@ -1,5 +1,6 @@
 #include "Screenshots.h"
 
+#include "IdentityDialog.h"
 #include "MainWindow.h"
 #include "clients/Records.h"
 #include "clients/ui/ContractDialog.h"
@@ -83,6 +84,10 @@ void scheduleScreenshots(MainWindow& window, const QString& folder)
         shoot(&window, dir + QStringLiteral("6-company-page.png"));
         window.clickLink(QStringLiteral("◆用户资料"));
         shoot(&window, dir + QStringLiteral("7-agent-page.png"));
+        {
+            IdentityDialog dialog(IdentityDialog::Mode::FirstStart, &window);
+            shootDialog(dialog, dir + QStringLiteral("8-agent-identity.png"));
+        }
         window.close();
         QApplication::quit();
     });

@@ -8,14 +8,17 @@
 #include "core/Prompter.h"
 #include "core/Sqlite.h"
 #include "engine/ProductDb.h"
+#include "output/Delivery.h"
+#include "output/PdfExport.h"
 #include "output/ProposalSource.h"
 #include "preview/Preview.h"
+#include "ui/DocumentDelivered.h"
 #include "ui/MessageBox.h"
 #include "ui/SkinWidgets.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDesktopServices>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
 #include <QUrl>
@@ -37,7 +40,8 @@ void refreshStatistics()
 } // namespace
 
 BuildWindow::BuildWindow(QWidget* parent)
-    : SkinnedWindow(parent), m_text(new QLabel(body())), m_ok(new SkinButton(QStringLiteral("确定"), body()))
+    : SkinnedWindow(parent), m_text(new QLabel(body())), m_ok(new SkinButton(QStringLiteral("确定"), body())),
+      m_delivery(new DeliveryButtons(body()))
 {
     setObjectName(QStringLiteral("formBuild"));
     setModal(true);
@@ -48,11 +52,17 @@ BuildWindow::BuildWindow(QWidget* parent)
     m_text->setMinimumWidth(360);
     m_ok->setObjectName(QStringLiteral("ok"));
     m_ok->hide();
+    m_delivery->hide();
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* column = new QVBoxLayout(body());
     column->setContentsMargins(20, 16, 20, 12);
     column->addWidget(m_text);
-    column->addWidget(m_ok, 0, Qt::AlignRight);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_delivery);
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    column->addLayout(buttons);
     resize(420, 140);
     applySkin();
 }
@@ -62,10 +72,11 @@ void BuildWindow::setOpensDocuments(bool opens)
     g_opensDocuments = opens;
 }
 
-void BuildWindow::setProposal(ProposalInput input)
+void BuildWindow::setProposal(ProposalInput input, DocumentFormat format)
 {
     m_mode = QStringLiteral("方案书");
     m_input = std::move(input);
+    m_format = format;
 }
 
 void BuildWindow::setMemo(const QString& modeText, const QString& memoText, ProposalInput input)
@@ -100,9 +111,23 @@ void BuildWindow::showProgress(const QString& text)
 
 void BuildWindow::run()
 {
-    QApplication::setOverrideCursor(Qt::BusyCursor);
     const bool proposal = m_mode == QStringLiteral("方案书");
     const QString name = proposal ? m_input.planName : m_mode;
+    const bool pdf = proposal && m_format == DocumentFormat::Pdf;
+    // Refusals that write and count nothing: no LibreOffice for a PDF, an output folder that
+    // is gone or read-only.
+    if (pdf && findOffice().isEmpty()) {
+        finish(failureText(name) + QStringLiteral("\n") + displayText(officeMissingText()), {});
+        return;
+    }
+    if (m_target.isEmpty()) {
+        const QString problem = outputFolderProblem(outputFolder());
+        if (!problem.isEmpty()) {
+            finish(failureText(name) + QStringLiteral("\n") + displayText(problem), {});
+            return;
+        }
+    }
+    QApplication::setOverrideCursor(Qt::BusyCursor);
     const QString target =
         m_target.isEmpty() ? documentPath(outputFolder(), name, QDateTime::currentDateTime()) : m_target;
     ProposalOptions options;
@@ -122,18 +147,58 @@ void BuildWindow::run()
         m_result = GenerateMemoDocument(m_mode, m_memoText, m_input, options, target);
     }
     QApplication::restoreOverrideCursor();
-    QString text = m_result.outcome;
-    if (!m_result.ok && !m_result.error.isEmpty())
-        text += QStringLiteral("\n") + m_result.error;
+    if (!m_result.ok) {
+        finish(m_result.outcome + (m_result.error.isEmpty() ? QString() : QStringLiteral("\n") + m_result.error), {});
+        return;
+    }
+    m_wordPath = m_result.path;
+    if (pdf) {
+        convertToPdf();
+        return;
+    }
+    finish(displayText(deliveredText(m_result.outcome, m_result.path)), m_result.path);
+}
+
+void BuildWindow::convertToPdf()
+{
+    showProgress(QStringLiteral("正在转换为PDF文件，请稍候..."));
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    PdfOptions options;
+    options.idle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    const PdfResult converted = ance::convertToPdf(m_wordPath, pdfPathFor(m_wordPath), options);
+    QApplication::restoreOverrideCursor();
+    if (!converted.ok) {
+        // The Word file is there: the agent gets it, and why the PDF is not.
+        m_result.ok = false;
+        m_result.error = converted.error;
+        finish(QStringLiteral("生成PDF文件没有成功：\n") + displayText(converted.error) + QStringLiteral("\n\n")
+                   + displayText(deliveredText(QStringLiteral("Word文件已生成。"), m_wordPath)),
+               m_wordPath);
+        return;
+    }
+    m_result.path = converted.path;
+    finish(displayText(deliveredText(m_result.outcome, converted.path)), converted.path);
+}
+
+void BuildWindow::finish(const QString& text, const QString& deliveredPath)
+{
     m_text->setText(text);
     m_finished = true;
     m_ok->show();
     m_ok->setFocus();
-    if (m_result.ok && g_opensDocuments)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_result.path));
+    if (deliveredPath.isEmpty())
+        return;
+    m_delivery->setPath(deliveredPath);
+    m_delivery->show();
+    adjustSize();
+    if (m_result.ok && g_opensDocuments) {
+        const OpenOutcome opened = openDeliveredFile(deliveredPath);
+        if (!opened.ok)
+            m_text->setText(text + QStringLiteral("\n\n") + displayText(opened.message));
+    }
 }
 
-void GenerateProposalWindow(QWidget* parent, const PreviewData& preview)
+void GenerateProposalWindow(QWidget* parent, const PreviewData& preview, DocumentFormat format)
 {
     appState().modeText = QStringLiteral("方案书");
     ProposalInput input;
@@ -146,7 +211,7 @@ void GenerateProposalWindow(QWidget* parent, const PreviewData& preview)
         return;
     }
     BuildWindow window(parent);
-    window.setProposal(std::move(input));
+    window.setProposal(std::move(input), format);
     window.exec();
 }
 

@@ -9,16 +9,20 @@ class QLabel;
 
 namespace ance {
 
+class DeliveryButtons;
 class SkinButton;
 struct PreviewData;
+
+// What the proposal window delivers: the Word file, or the Word file converted to PDF.
+enum class DocumentFormat { Word, Pdf };
 
 class BuildWindow : public SkinnedWindow {
     Q_OBJECT
 public:
     explicit BuildWindow(QWidget* parent = nullptr);
 
-    // The proposal of the open plan ("方案书").
-    void setProposal(ProposalInput input);
+    // The proposal of the open plan ("方案书"); as PDF, the .docx is kept beside it.
+    void setProposal(ProposalInput input, DocumentFormat format = DocumentFormat::Word);
     // A memo document ("公司简介", "用户简介", "致客户信") with the editor's current text.
     void setMemo(const QString& modeText, const QString& memoText, ProposalInput input);
 
@@ -30,6 +34,10 @@ public:
     const BuildResult& result() const { return m_result; }
     QLabel* progressLabel() const { return m_text; }
     SkinButton* okButton() const { return m_ok; }
+    // "打开文件" and "打开所在文件夹", shown once a document was written.
+    DeliveryButtons* deliveryButtons() const { return m_delivery; }
+    // The .docx made on the way to a PDF (kept also when the conversion fails).
+    QString wordPath() const { return m_wordPath; }
     bool finished() const { return m_finished; }
 
 protected:
@@ -39,9 +47,14 @@ protected:
 private:
     void run();
     void showProgress(const QString& text);
+    void convertToPdf();
+    void finish(const QString& text, const QString& deliveredPath);
 
     QLabel* m_text;
     SkinButton* m_ok;
+    DeliveryButtons* m_delivery;
+    DocumentFormat m_format = DocumentFormat::Word;
+    QString m_wordPath;
     QString m_mode;
     QString m_memoText;
     ProposalInput m_input;
@@ -51,8 +64,8 @@ private:
     bool m_finished = false;
 };
 
-// " ◎生成Word文件": the proposal of the open plan from the open preview.
-void GenerateProposalWindow(QWidget* parent, const PreviewData& preview);
+// " ◎生成Word文件" (and " ◎生成PDF文件"): the proposal of the open plan from the open preview.
+void GenerateProposalWindow(QWidget* parent, const PreviewData& preview, DocumentFormat format = DocumentFormat::Word);
 // The memo editor's "导出到Word".
 void ExportMemoWindow(QWidget* parent, const QString& modeText, const QString& memoText);
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,10 +99,34 @@ PageOptionWindow::PageOptionWindow(QWidget* parent)
     middle->addLayout(right, 1);
     outer->addLayout(middle, 1);
 
+    // Where the documents go: typed, browsed or back to the default.
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("输出文件夹："), body()));
+    m_folder = new QLineEdit(outputFolder(), body());
+    m_folder->setObjectName(QStringLiteral("outputFolder"));
+    m_folder->setToolTip(QStringLiteral("生成的Word文件和PDF文件保存在这个文件夹中"));
+    bottom->addWidget(m_folder, 1);
+    auto* browse = new SkinButton(QStringLiteral("浏览…"), body());
+    browse->setObjectName(QStringLiteral("browseFolder"));
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("选择输出文件夹"), m_folder->text());
+        if (!chosen.isEmpty())
+            m_folder->setText(QDir::toNativeSeparators(chosen));
+    });
+    bottom->addWidget(browse);
+    auto* reset = new SkinButton(QStringLiteral("默认"), body());
+    reset->setObjectName(QStringLiteral("defaultFolder"));
+    reset->setAutoDefault(false);
+    reset->setToolTip(QDir::toNativeSeparators(defaultOutputFolder()));
+    connect(reset, &QPushButton::clicked, this, [this] { m_folder->setText(QDir::toNativeSeparators(defaultOutputFolder())); });
+    bottom->addWidget(reset);
+    bottom->addSpacing(20);
     auto* confirmButton = new SkinButton(QStringLiteral("确定"), body());
     confirmButton->setObjectName(QStringLiteral("confirm"));
     connect(confirmButton, &QPushButton::clicked, this, &PageOptionWindow::confirm);
-    outer->addWidget(confirmButton, 0, Qt::AlignRight);
+    bottom->addWidget(confirmButton);
+    outer->addLayout(bottom);
 
     const WordSettings settings = ReadWordSettings();
     connect(m_style, &QComboBox::currentIndexChanged, this, &PageOptionWindow::loadStyle);
@@ -221,6 +246,17 @@ void PageOptionWindow::showCover()
 
 void PageOptionWindow::confirm()
 {
+    // A folder that is gone or read-only is refused here, before anything is stored.
+    const QString folder = m_folder->text().trimmed();
+    const bool defaultFolder = folder.isEmpty() || QDir::cleanPath(QDir::fromNativeSeparators(folder)) == QDir::cleanPath(defaultOutputFolder());
+    if (!defaultFolder) {
+        const QString problem = outputFolderProblem(QDir::fromNativeSeparators(folder));
+        if (!problem.isEmpty()) {
+            ShowMessage(problem, kStyleWarning, kProductTitle, this);
+            m_folder->setFocus();
+            return;
+        }
+    }
     PageOptionValues values;
     for (auto it = m_pageBoxes.cbegin(); it != m_pageBoxes.cend(); ++it)
         values.pages.insert(it.key(), it.value()->isChecked());
@@ -237,6 +273,7 @@ void PageOptionWindow::confirm()
         return;
     }
     SaveWordSettings(m_style->currentIndex(), m_color->currentIndex() == 0);
+    saveOutputFolder(defaultFolder ? QString() : folder);
     accept();
 }
 

@@ -35,6 +35,8 @@ public:
     // The element panel shown (its page key; 0 for the empty panel).
     int shownPanel() const;
     QLabel* coverPreview() const { return m_coverPreview; }
+    // The output folder box: the folder documents go to (the default shown when none chosen).
+    QLineEdit* folderEdit() const { return m_folder; }
 
     // Shows the page's element panel and its explanation.
     void selectPage(int page);
@@ -54,6 +56,7 @@ private:
     QStackedWidget* m_panels;
     QPlainTextEdit* m_tips;
     QLabel* m_coverPreview = nullptr;
+    QLineEdit* m_folder = nullptr;
     QMap<int, QCheckBox*> m_pageBoxes;
     QMap<int, int> m_panelIndex;  // page -> stacked index
     QMap<QString, QCheckBox*> m_elementBoxes;

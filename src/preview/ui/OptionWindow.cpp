@@ -3,6 +3,7 @@
 #include "PreviewWindow.h"
 #include "app/AppInfo.h"
 #include "app/Environment.h"
+#include "app/Notices.h"
 #include "output/ui/PageOptionWindow.h"
 #include "preview/PreviewTexts.h"
 #include "ui/MessageBox.h"
@@ -21,7 +22,6 @@
 namespace ance {
 namespace {
 
-const QString kNotAvailable = QStringLiteral("此功能尚未提供，敬请期待新版本。");
 
 QComboBox* makeList(const QStringList& entries, const QString& key, QWidget* parent)
 {
@@ -110,13 +110,8 @@ OptionWindow::OptionWindow(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     const QList<std::pair<QString, std::function<void()>>> actions = {
         {QStringLiteral("Word页面"), [this] { OpenPageOptions(this); }},
-        {QStringLiteral("幻灯片页面"),
-         [this] {
-             if (appState().databases.slide.isEmpty())
-                 ShowMessage(slidesComingText(), 48, {}, this);
-             else
-                 ShowMessage(kNotAvailable, 64, {}, this);
-         }},
+        // The slide options window is not built yet.
+        {QStringLiteral("幻灯片页面"), [this] { ShowMessage(kNotYetText, 64, {}, this); }},
         {QStringLiteral("恢复默认值"), [this] { restoreDefaultValues(); }},
         {QStringLiteral("确定"), [this] { confirm(); }},
         {QStringLiteral("取消"), [this] { close(); }},

@@ -3,6 +3,7 @@
 #include "ChartView.h"
 #include "app/AppInfo.h"
 #include "app/Environment.h"
+#include "app/Notices.h"
 #include "clients/ui/ClientUi.h"
 #include "engine/ProductDb.h"
 #include "output/ui/BuildWindow.h"
@@ -35,8 +36,6 @@ const QString kChartsOn = QStringLiteral(" ◇显示数据");
 const QString kTipsOn = QStringLiteral(" ◇关闭提示");
 const QString kTipsOff = QStringLiteral(" ◆打开提示");
 const QString kMoreTools = QStringLiteral("        更多工具…");
-const QString kNotAvailable = QStringLiteral("此功能尚未提供，敬请期待新版本。");
-const QString kMissingDatabase = QStringLiteral("相关数据库丢失，请联系开发商。");
 const QStringList kMoreToolEntries = {QStringLiteral("寿险需求分析"), QStringLiteral("个人所得税")};
 
 // Light grey (colour value 12632256) of inactive links.
@@ -175,11 +174,8 @@ QWidget* PreviewWindow::buildLeftBar()
 
     header(QStringLiteral("展业工具…"));
     add(QStringLiteral(" ¤我的展业夹"), [this] {
-        const QString folder = appState().databases.folder;
-        if (folder.isEmpty() || !QFile::exists(folder))
-            ShowMessage(kMissingDatabase, 48, {}, this);
-        else
-            notAvailable();
+        const QString notice = unbuiltToolNotice(appState().databases.folder);
+        ShowMessage(notice, notice == kNotYetText ? 64 : 48, {}, this);
     });
     add(QStringLiteral(" ¤年金换算"), [this] { OpenAnnuityWindow(this, QStringLiteral("年金")); });
     add(QStringLiteral(" ¤银行存款演示"), [this] { OpenAnnuityWindow(this, QStringLiteral("银行")); });
@@ -199,6 +195,10 @@ QWidget* PreviewWindow::buildLeftBar()
     add(QStringLiteral(" ◎生成Word文件"), [this] {
         appState().modeText = QStringLiteral("方案书");
         GenerateProposalWindow(this, m_data);
+    });
+    add(QStringLiteral(" ◎生成PDF文件"), [this] {
+        appState().modeText = QStringLiteral("方案书");
+        GenerateProposalWindow(this, m_data, DocumentFormat::Pdf);
     });
     add(QStringLiteral(" ◎生成幻灯片文件"), [this] { slideLink(); });
 
@@ -456,15 +456,12 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 
 void PreviewWindow::notAvailable()
 {
-    ShowMessage(kNotAvailable, 64, {}, this);
+    ShowMessage(kNotYetText, 64, {}, this);
 }
 
 void PreviewWindow::slideLink()
 {
-    if (appState().databases.slide.isEmpty()) {
-        ShowMessage(slidesComingText(), 48, kProductTitle, this);
-        return;
-    }
+    // The slide windows are not built yet: the one not-yet notice, with or without a slide database.
     appState().modeText = QStringLiteral("幻灯片");
     notAvailable();
 }

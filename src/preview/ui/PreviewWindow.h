@@ -64,6 +64,8 @@ public:
     bool maximizedLayout() const { return m_maximized; }
 
     PreviewLink* link(const QString& caption) const;
+    // Every left-bar link in order (the more-tools entries too).
+    const QVector<PreviewLink*>& links() const { return m_links; }
     QTableWidget* grid(int page) const { return m_grids.value(page); }
     ChartView* chart(int page) const { return m_charts.value(page); }
     QLabel* pageTitleLabel(int page) const { return m_titles.value(page); }

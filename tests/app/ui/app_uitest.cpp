@@ -3,6 +3,8 @@
 #include "../../clients/ui/UiDriver.h"
 
 #include "app/Environment.h"
+#include "app/Notices.h"
+#include "app/ui/IdentityDialog.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProfilePage.h"
 #include "app/ui/SplashWindow.h"
@@ -10,7 +12,10 @@
 #include "clients/ui/ClientUi.h"
 #include "clients/ui/FamilyPage.h"
 #include "core/Ini.h"
+#include "core/Dates.h"
 #include "core/Sqlite.h"
+#include "output/Delivery.h"
+#include "output/ProposalSource.h"
 #include "ui/Skin.h"
 #include "ui/SkinWidgets.h"
 
@@ -296,40 +301,175 @@ private slots:
         QVERIFY(window.tips()->text().contains(QStringLiteral("3、当然，如果不知道该成员的确切生日")));
     }
 
-    void linksOfLaterWindowsSayNotAvailable()
+    void everyLinkOpensAWindowOrSaysNotYet()
+    {
+        enum Outcome { Page, Window, NotYet, Greyed, Browser, About };
+        const QMap<QString, std::pair<Outcome, QString>> expected = {
+            {QStringLiteral("★个人寿险"), {Page, {}}},
+            {QStringLiteral("☆团体寿险"), {Greyed, {}}},
+            {QStringLiteral("☆财产险"), {Greyed, {}}},
+            {QStringLiteral("◇公司资料"), {Page, {}}},
+            {QStringLiteral("◇公司简介…"), {Window, QStringLiteral("MemoWindow")}},
+            {QStringLiteral("◆用户资料"), {Page, {}}},
+            {QStringLiteral("◆用户简介…"), {Window, QStringLiteral("MemoWindow")}},
+            {QStringLiteral("△致客户的信…"), {Window, QStringLiteral("MemoWindow")}},
+            {QStringLiteral("¤我的展业夹"), {NotYet, {}}},
+            {QStringLiteral("¤年金换算"), {Window, QStringLiteral("AnnuityWindow")}},
+            {QStringLiteral("¤银行存款演示"), {Window, QStringLiteral("AnnuityWindow")}},
+            {QStringLiteral("¤个人所得税"), {Window, QStringLiteral("TaxWindow")}},
+            {QStringLiteral("¤保险需求分析"), {NotYet, {}}},
+            {QStringLiteral("◎选项设置"), {Window, QStringLiteral("OptionWindow")}},
+            {QStringLiteral("●访问官方网站"), {Browser, {}}},
+            {QStringLiteral("▼在线升级"), {NotYet, {}}},
+            {QStringLiteral("○关于本程序…"), {About, {}}},
+        };
+        MainWindow window;
+        window.startUp();
+        QList<QUrl> browsed;
+        setUrlOpener([&browsed](const QUrl& url) {
+            browsed << url;
+            return true;
+        });
+        QCOMPARE(window.linkCaptions().size(), expected.size());
+        for (const QString& caption : window.linkCaptions()) {
+            QVERIFY2(expected.contains(caption), qPrintable(QStringLiteral("no expectation for the link ") + caption));
+            const auto [outcome, windowClass] = expected.value(caption);
+            ModalDriver driver;
+            QString opened;
+            SeenBox message;
+            driver.then([&](QWidget* w) {
+                opened = QString::fromLatin1(w->metaObject()->className());
+                if (auto* box = qobject_cast<MessageBox*>(w)) {
+                    message.text = box->label()->text();
+                    QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+                } else {
+                    qobject_cast<QDialog*>(w)->reject();
+                }
+            });
+            window.clickLink(caption);
+            QTest::qWait(20);
+            switch (outcome) {
+            case Page:
+            case Greyed:
+            case Browser:
+                QVERIFY2(opened.isEmpty(), qPrintable(caption + QStringLiteral(" opened ") + opened));
+                break;
+            case Window:
+                QVERIFY2(opened.contains(windowClass), qPrintable(caption + QStringLiteral(" opened ") + opened));
+                break;
+            case NotYet:
+                QVERIFY2(message.text == kNotYetText, qPrintable(caption + QStringLiteral(": ") + message.text));
+                break;
+            case About:
+                QVERIFY(message.text.startsWith(QStringLiteral("安策 保险方案书系统")));
+                break;
+            }
+            if (outcome == Greyed)
+                QVERIFY(!window.findChild<QLabel*>(caption)->isEnabled());
+            if (!opened.isEmpty())
+                QVERIFY(driver.done());
+        }
+        QCOMPARE(browsed, QList<QUrl>{QUrl(kDefaultWebAddress)});
+        setUrlOpener({});
+    }
+
+    void websiteLinkUsesTheSettingAndSaysWhenNoBrowserOpens()
+    {
+        QVERIFY(WriteIniValue(QStringLiteral("Main"), QStringLiteral("官方网站"), QStringLiteral("https://agency.example.cn/ance"),
+                              avenoIniPath()));
+        MainWindow window;
+        window.startUp();
+        setUrlOpener([](const QUrl&) { return false; });
+        ModalDriver driver;
+        driver.press(kOk);
+        window.clickLink(QStringLiteral("●访问官方网站"));
+        setUrlOpener({});
+        QCOMPARE(driver.texts(), QStringList{QStringLiteral("系统无法打开网页浏览器，请在浏览器中手动访问：\nhttps://agency.example.cn/ance")});
+        // Not a web address: the default is used instead.
+        QVERIFY(WriteIniValue(QStringLiteral("Main"), QStringLiteral("官方网站"), QStringLiteral("/bin/sh"), avenoIniPath()));
+        QCOMPARE(makerWebAddress(), kDefaultWebAddress);
+    }
+
+    void identityDialogStoresWhatIsTyped()
     {
         MainWindow window;
         window.startUp();
+        window.show();
+        window.clickLink(QStringLiteral("◆用户资料"));
+        ProfilePage* page = window.agentPage();
+        QVERIFY(page->identityField(QStringLiteral("Name"))->text().isEmpty());
+        const QString longName = QString(60, QChar(u'王'));
+        const QString quoted = QStringLiteral("李\"明\"'s");
         ModalDriver driver;
-        // The tool links open their windows.
-        QStringList tools;
-        auto closeTool = [&tools](QWidget* w) {
-            tools << QString::fromLatin1(w->metaObject()->className());
-            qobject_cast<QDialog*>(w)->reject();
-        };
-        driver.then(closeTool).then(closeTool).then(closeTool);
-        window.clickLink(QStringLiteral("¤个人所得税"));
-        window.clickLink(QStringLiteral("¤年金换算"));
-        window.clickLink(QStringLiteral("¤银行存款演示"));
-        QCOMPARE(tools, QStringList({"ance::TaxWindow", "ance::AnnuityWindow", "ance::AnnuityWindow"}));
-        QCOMPARE(appState().modeText, QStringLiteral("银行"));
-        driver.press(kOk);
-        window.clickLink(QStringLiteral("¤我的展业夹"));
-        QCOMPARE(driver.seen().size(), 1);
-        QCOMPARE(driver.texts()[0], QStringLiteral("相关数据库丢失，请联系开发商。"));
-        // The memo links open the memo editor.
-        QString opened;
-        driver.then([&opened](QWidget* w) {
-            opened = QString::fromLatin1(w->metaObject()->className());
-            qobject_cast<QDialog*>(w)->reject();
+        driver.then([&](QWidget* w) {
+            auto* dialog = qobject_cast<IdentityDialog*>(w);
+            QVERIFY(dialog);
+            // A 60-character name stops at the field's 20; quotes go in as typed.
+            typeText(dialog->field(QStringLiteral("Name")), longName);
+            QCOMPARE(dialog->field(QStringLiteral("Name"))->text(), QString(20, QChar(u'王')));
+            dialog->field(QStringLiteral("Name"))->clear();
+            typeText(dialog->field(QStringLiteral("Name")), quoted);
+            QTest::mouseClick(dialog->field(QStringLiteral("ACode")), Qt::LeftButton);
+            typeText(dialog->field(QStringLiteral("ACode")), QStringLiteral("A-1024"));
+            QTest::mouseClick(dialog->field(QStringLiteral("LCode")), Qt::LeftButton);
+            typeText(dialog->field(QStringLiteral("LCode")), QStringLiteral("02000-33-0099"));
+            QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         });
-        window.clickLink(QStringLiteral("◇公司简介…"));
-        QVERIFY(opened.contains(QStringLiteral("Memo")));
-        QCOMPARE(appState().modeText, QStringLiteral("公司简介"));
-        // Greyed links do nothing.
-        window.clickLink(QStringLiteral("☆团体寿险"));
-        QCOMPARE(driver.seen().size(), 1);
-        QVERIFY(driver.done());
+        QTest::mouseClick(page->editIdentityButton(), Qt::LeftButton);
+        QTRY_VERIFY(driver.done());
+        QTRY_COMPARE(page->identityField(QStringLiteral("Name"))->text(), quoted);
+        QCOMPARE(page->identityField(QStringLiteral("ACode"))->text(), QStringLiteral("A-1024"));
+        QCOMPARE(appState().agentName, quoted);
+        Db db(appState().databases.client);
+        const ProfileFields stored = LoadUserProfile(db);
+        QCOMPARE(stored.value(QStringLiteral("Name")), quoted);
+        QCOMPARE(stored.value(QStringLiteral("LCode")), QStringLiteral("02000-33-0099"));
+        // The proposal reads the identity from the same row.
+        const ProposalInput input = memoInputFrom(loadedPlan(), db, appState().paths.programFolder, programToday());
+        QCOMPARE(input.agentName, quoted);
+
+        // 取消 changes nothing.
+        driver.then([&](QWidget* w) {
+            auto* dialog = qobject_cast<IdentityDialog*>(w);
+            QCOMPARE(dialog->field(QStringLiteral("ACode"))->text(), QStringLiteral("A-1024"));
+            typeText(dialog->field(QStringLiteral("ACode")), QStringLiteral("99"));
+            QTest::mouseClick(dialog->skipButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(page->editIdentityButton(), Qt::LeftButton);
+        QTRY_VERIFY(driver.done());
+        QCOMPARE(LoadUserProfile(db).value(QStringLiteral("ACode")), QStringLiteral("A-1024"));
+    }
+
+    void firstStartAsksOnceAndCanBeSkipped()
+    {
+        MainWindow window;
+        window.startUp();
+        int asked = 0;
+        ModalDriver driver;
+        driver.then([&](QWidget* w) {
+            auto* dialog = qobject_cast<IdentityDialog*>(w);
+            QVERIFY(dialog);
+            ++asked;
+            QCOMPARE(dialog->skipButton()->text(), QStringLiteral("以后再说"));
+            QTest::mouseClick(dialog->skipButton(), Qt::LeftButton);
+        });
+        bool splashClosed = false;
+        window.askAgentIdentityAtFirstStart([&] { splashClosed = true; });
+        QTRY_COMPARE(asked, 1);
+        QVERIFY(splashClosed);
+        // Skipped is answered: the next start does not ask again.
+        splashClosed = false;
+        window.askAgentIdentityAtFirstStart([&] { splashClosed = true; });
+        QVERIFY(!splashClosed);
+        // Nor does a start with an identity stored (a data folder set up by script).
+        SaveSetting(QStringLiteral("Option"), QStringLiteral("代理人资料"), QString());
+        {
+            Db db(appState().databases.client);
+            SetAgentIdentity(db, QStringLiteral("李明"), QString(), QString());
+        }
+        window.agentPage()->load();
+        window.askAgentIdentityAtFirstStart([&] { splashClosed = true; });
+        QVERIFY(!splashClosed);
     }
 
     void companyPageSavesAndCancels()

@@ -8,6 +8,7 @@
 #include "ui/SkinWidgets.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -151,5 +152,20 @@ private:
     QPointer<QWidget> m_last;
     QVector<SeenBox> m_seen;
 };
+
+// Types `text` into `widget` as an agent does: ASCII characters as key presses, other
+// characters (Chinese) committed one at a time by the input method.
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(widget, QString(c));
+            continue;
+        }
+        QInputMethodEvent event;
+        event.setCommitString(QString(c));
+        QApplication::sendEvent(widget, &event);
+    }
+}
 
 } // namespace ance::test

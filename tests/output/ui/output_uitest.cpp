@@ -7,10 +7,12 @@
 #include "clients/ui/ClientUi.h"
 #include "core/Sqlite.h"
 #include "output/Memos.h"
+#include "output/OutputFolder.h"
 #include "output/WordOptions.h"
 #include "output/ui/BuildWindow.h"
 #include "output/ui/MemoWindow.h"
 #include "output/ui/PageOptionWindow.h"
+#include "ui/DocumentDelivered.h"
 #include "ui/Skin.h"
 
 #include <QCheckBox>
@@ -183,14 +185,116 @@ private slots:
         QVERIFY(window.okButton()->isHidden());
         window.show();
         QTRY_VERIFY(window.finished());
-        QCOMPARE(window.progressLabel()->text(), QStringLiteral("成功生成《致客户信》！"));
+        QCOMPARE(window.progressLabel()->text(),
+                 QStringLiteral("成功生成《致客户信》！\n文件已保存为：\n") + QDir::toNativeSeparators(target));
         QVERIFY(!window.okButton()->isHidden());
+        QVERIFY(!window.deliveryButtons()->isHidden());
+        QCOMPARE(window.deliveryButtons()->path(), target);
         QVERIFY(QFileInfo::exists(target));
         QTest::mouseClick(window.okButton(), Qt::LeftButton);
         QVERIFY(!window.isVisible());
     }
 
+    void outputFolderIsTypedCheckedAndStored()
+    {
+        QTemporaryDir chosen;
+        const QString gone = chosen.filePath(QStringLiteral("已移除的磁盘"));
+        {
+            PageOptionWindow window;
+            window.show();
+            QCOMPARE(window.folderEdit()->text(), QDir::toNativeSeparators(defaultOutputFolder()));
+            // A folder that is not there is refused with its name; the window stays open.
+            typeInto(window.folderEdit(), gone);
+            ModalDriver driver;
+            driver.press(kOk);
+            QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("confirm")), Qt::LeftButton);
+            QTRY_VERIFY(driver.done());
+            QCOMPARE(driver.seen().size(), 1);
+            QVERIFY(driver.texts()[0].startsWith(QStringLiteral("输出文件夹不存在")));
+            QVERIFY(driver.texts()[0].contains(gone));
+            QVERIFY(window.isVisible());
+            QCOMPARE(chosenOutputFolder(), QString());
+            typeInto(window.folderEdit(), chosen.path());
+            QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("confirm")), Qt::LeftButton);
+            QVERIFY(!window.isVisible());
+        }
+        QCOMPARE(outputFolder(), QDir::cleanPath(chosen.path()));
+        {
+            PageOptionWindow window;
+            QCOMPARE(window.folderEdit()->text(), QDir::cleanPath(chosen.path()));
+            QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("defaultFolder")), Qt::LeftButton);
+            window.confirm();
+        }
+        QCOMPARE(chosenOutputFolder(), QString());
+    }
+
+    void buildWindowRefusesAFolderThatIsGone()
+    {
+        QTemporaryDir chosen;
+        const QString gone = chosen.filePath(QStringLiteral("U盘"));
+        QVERIFY(QDir().mkpath(gone));
+        saveOutputFolder(gone);
+        QVERIFY(QDir(gone).removeRecursively());  // the drive was taken out since
+        BuildWindow window;
+        ProposalInput input;
+        input.today = QDate(2026, 12, 15);
+        window.setMemo(QStringLiteral("致客户信"), QStringLiteral("信的内容"), input);
+        window.show();
+        QTRY_VERIFY(window.finished());
+        QVERIFY(window.progressLabel()->text().startsWith(QStringLiteral("生成《致客户信》没有成功，请重新生成。\n输出文件夹不存在")));
+        QVERIFY(window.progressLabel()->text().contains(gone));
+        QVERIFY(window.deliveryButtons()->isHidden());
+        QVERIFY(!QFileInfo::exists(gone));
+    }
+
+    void pdfFailureKeepsTheWordFile()
+    {
+        // A LibreOffice that fails: the message says so and the .docx is delivered instead.
+        QTemporaryDir work;
+        const QString office = work.filePath(QStringLiteral("soffice"));
+        QFile script(office);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 'conversion crashed' >&2\nexit 1\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("ANCE_OFFICE", office.toUtf8());
+        const QString target = work.filePath(QStringLiteral("方案.docx"));
+        BuildWindow window;
+        window.setProposal(minimalProposal(), DocumentFormat::Pdf);
+        window.setTargetPath(target);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.finished(), 30000);
+        qunsetenv("ANCE_OFFICE");
+        const QString text = window.progressLabel()->text();
+        QVERIFY2(text.startsWith(QStringLiteral("生成PDF文件没有成功：\nLibreOffice 没有能把文档转换为PDF文件。")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("conversion crashed")));
+        QVERIFY(text.contains(QDir::toNativeSeparators(target)));
+        QVERIFY(QFileInfo::exists(target));
+        QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("方案.pdf"))));
+        QCOMPARE(window.deliveryButtons()->path(), target);
+        QCOMPARE(window.wordPath(), target);
+    }
+
 private:
+    // Selects the box's text and types over it, as the agent does.
+    static void typeInto(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        typeText(edit, text);
+        QCOMPARE(edit->text(), text);
+    }
+    // A proposal input small enough to build quickly: one member, no plan rows.
+    static ProposalInput minimalProposal()
+    {
+        ProposalInput input;
+        input.today = QDate(2026, 12, 15);
+        input.planName = QStringLiteral("方案");
+        input.member1Name = QStringLiteral("张伟");
+        input.member1Male = true;
+        return input;
+    }
+
     std::unique_ptr<UiHome> m_home;
 };
 

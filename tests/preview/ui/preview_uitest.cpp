@@ -11,10 +11,15 @@
 #include "preview/ui/ChartView.h"
 #include "preview/ui/OptionWindow.h"
 #include "preview/ui/PreviewWindow.h"
+#include "app/Notices.h"
+#include "output/OutputFolder.h"
+#include "output/ui/BuildWindow.h"
+#include "ui/MessageBox.h"
 #include "ui/Skin.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -150,16 +155,108 @@ private slots:
         QCOMPARE(opened, (QStringList{"formTax:", "formAnnuity:年金", "formAnnuity:银行"}));
     }
 
-    void slideLinksWithoutDatabase()
+    void everyLinkOpensAWindowOrSaysNotYet()
     {
-        appState().databases.slide.clear();
+        // Documents go to a private folder; the PDF link meets a LibreOffice that fails at once.
+        QTemporaryDir work;
+        saveOutputFolder(work.path());
+        BuildWindow::setOpensDocuments(false);
+        const QString office = work.filePath(QStringLiteral("soffice"));
+        QFile script(office);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 1\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("ANCE_OFFICE", office.toUtf8());
+
+        enum Outcome { Page, Toggle, Window, NotYet, Menu, Close };
+        QMap<QString, std::pair<Outcome, QString>> expected = {
+            {QStringLiteral(" ◆显示图表"), {Toggle, {}}},
+            {QStringLiteral(" ▼Word页面选项"), {Window, QStringLiteral("formPageOption")}},
+            {QStringLiteral(" ▼幻灯片页面选项"), {NotYet, {}}},
+            {QStringLiteral(" ¤我的展业夹"), {NotYet, {}}},
+            {QStringLiteral(" ¤年金换算"), {Window, QStringLiteral("formAnnuity")}},
+            {QStringLiteral(" ¤银行存款演示"), {Window, QStringLiteral("formAnnuity")}},
+            {QStringLiteral("        更多工具…"), {Menu, {}}},
+            {QStringLiteral(" ¤寿险需求分析"), {NotYet, {}}},
+            {QStringLiteral(" ¤个人所得税"), {Window, QStringLiteral("formTax")}},
+            {QStringLiteral(" ◎生成Word文件"), {Window, QStringLiteral("formBuild")}},
+            {QStringLiteral(" ◎生成PDF文件"), {Window, QStringLiteral("formBuild")}},
+            {QStringLiteral(" ◎生成幻灯片文件"), {NotYet, {}}},
+            {QStringLiteral(" ◆打开提示"), {Toggle, {}}},
+            {QStringLiteral(" ○关闭预览"), {Close, {}}},
+        };
+        for (int page = 0; page < kPreviewPageCount; ++page)
+            expected.insert(pageLinkCaption(page), {Page, {}});
         PreviewWindow window;
         window.show();
-        ModalDriver driver;
-        driver.press(kOk);
-        window.link(QStringLiteral(" ◎生成幻灯片文件"))->click();
-        QVERIFY(driver.done());
-        QCOMPARE(driver.texts(), QStringList{displayText(slidesComingText())});
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QVector<PreviewLink*> links = window.links();
+        QCOMPARE(links.size(), expected.size());
+        for (PreviewLink* link : links) {
+            const QString caption = link->text();
+            QVERIFY2(expected.contains(caption), qPrintable(QStringLiteral("no expectation for the link ") + caption));
+            if (!link->isActive())
+                continue;  // a benefit page the plan does not have
+            const auto [outcome, name] = expected.value(caption);
+            ModalDriver driver;
+            QString opened;
+            QString message;
+            driver.then([&](QWidget* w) {
+                opened = w->objectName();
+                if (auto* box = qobject_cast<MessageBox*>(w)) {
+                    message = box->label()->text();
+                    QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+                    return;
+                }
+                // The generation window works inside its own event loop: close it once done,
+                // without blocking that loop here.
+                if (auto* build = qobject_cast<BuildWindow*>(w)) {
+                    auto* poll = new QTimer(build);
+                    connect(poll, &QTimer::timeout, build, [build] {
+                        if (build->finished())
+                            build->close();
+                    });
+                    poll->start(50);
+                    return;
+                }
+                w->close();
+            });
+            QStringList menuEntries;
+            if (outcome == Menu) {
+                QTimer::singleShot(50, this, [&menuEntries] {
+                    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                        for (QAction* action : menu->actions())
+                            menuEntries << action->text();
+                        menu->close();
+                    }
+                });
+            }
+            link->click();
+            QTest::qWait(20);
+            switch (outcome) {
+            case Page:
+            case Toggle:
+            case Close:
+                QVERIFY2(opened.isEmpty(), qPrintable(caption + QStringLiteral(" opened ") + opened));
+                break;
+            case Menu:
+                QCOMPARE(menuEntries, (QStringList{QStringLiteral("寿险需求分析"), QStringLiteral("个人所得税")}));
+                break;
+            case Window:
+                QVERIFY2(opened == name, qPrintable(caption + QStringLiteral(" opened ") + opened));
+                break;
+            case NotYet:
+                QVERIFY2(message == kNotYetText, qPrintable(caption + QStringLiteral(": ") + message));
+                break;
+            }
+            if (outcome == Close)
+                QVERIFY(!window.isVisible());
+        }
+        qunsetenv("ANCE_OFFICE");
+        // The Word link wrote the proposal; the PDF link kept its .docx when the conversion failed.
+        QVERIFY(!QDir(work.path()).entryList({QStringLiteral("*.docx")}).isEmpty());
+        QVERIFY(QDir(work.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
     }
 
     void wordLinksOpenTheirWindows()

@@ -1,0 +1,133 @@
+#include "IdentityDialog.h"
+
+#include "app/AppInfo.h"
+#include "app/Environment.h"
+#include "app/Profile.h"
+#include "core/Prompter.h"
+#include "core/Sqlite.h"
+#include "ui/MessageBox.h"
+#include "ui/SkinWidgets.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace ance {
+namespace {
+
+ProfileFields storedProfile()
+{
+    try {
+        Db db(appState().databases.client);
+        return LoadUserProfile(db);
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
+} // namespace
+
+IdentityDialog::IdentityDialog(Mode mode, QWidget* parent)
+    : SkinnedWindow(parent), m_mode(mode), m_name(new QLineEdit(body())), m_number(new QLineEdit(body())),
+      m_certificate(new QLineEdit(body())),
+      m_confirm(new SkinButton(QStringLiteral("确定"), body(), true)),
+      m_skip(new SkinButton(mode == Mode::FirstStart ? QStringLiteral("以后再说") : QStringLiteral("取消"), body()))
+{
+    setObjectName(QStringLiteral("identityDialog"));
+    setModal(true);
+    setCloseVisible(false);
+    setCaption(QStringLiteral("代理人资料"));
+
+    auto* intro = new QLabel(body());
+    intro->setObjectName(QStringLiteral("intro"));
+    intro->setWordWrap(true);
+    intro->setText(mode == Mode::FirstStart
+                       ? QStringLiteral("欢迎使用") + kProductTitle
+                             + QStringLiteral("！\n请输入您的姓名、代理人编号和展业证书号，它们将出现在方案书的页眉、"
+                                              "致客户的信的落款和代理人简介中。\n也可以以后在“用户资料”页点击“修改”再输入。")
+                       : QStringLiteral("您的姓名、代理人编号和展业证书号将出现在方案书的页眉、致客户的信的落款和代理人简介中。"));
+
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    const ProfileFields stored = storedProfile();
+    const QList<std::pair<QString, QLineEdit*>> rows = {
+        {QStringLiteral("Name"), m_name}, {QStringLiteral("ACode"), m_number}, {QStringLiteral("LCode"), m_certificate}};
+    for (const auto& [column, edit] : rows) {
+        const int limit = userFieldLimit(column);
+        edit->setObjectName(column);
+        edit->setMaxLength(limit);
+        edit->setPlaceholderText(QStringLiteral("最多%1个字").arg(limit));
+        edit->setText(stored.value(column));
+        edit->setMinimumWidth(240);
+        QString label;
+        for (const auto& [name, caption] : userFieldLabels())
+            if (name == column)
+                label = caption;
+        form->addRow(label, edit);
+    }
+
+    m_confirm->setObjectName(QStringLiteral("confirm"));
+    m_skip->setObjectName(QStringLiteral("skip"));
+    m_confirm->setDefault(true);
+    m_skip->setAutoDefault(false);
+    connect(m_confirm, &QPushButton::clicked, this, &IdentityDialog::confirm);
+    connect(m_skip, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* column = new QVBoxLayout(body());
+    column->setContentsMargins(20, 14, 20, 12);
+    column->setSpacing(12);
+    column->addWidget(intro);
+    column->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_confirm);
+    buttons->addWidget(m_skip);
+    column->addLayout(buttons);
+    resize(440, 260);
+    applySkin();
+    m_name->setFocus();
+}
+
+QLineEdit* IdentityDialog::field(const QString& column) const
+{
+    if (column == QStringLiteral("Name"))
+        return m_name;
+    if (column == QStringLiteral("ACode"))
+        return m_number;
+    if (column == QStringLiteral("LCode"))
+        return m_certificate;
+    return nullptr;
+}
+
+void IdentityDialog::confirm()
+{
+    try {
+        Db db(appState().databases.client);
+        SetAgentIdentity(db, m_name->text().trimmed(), m_number->text().trimmed(), m_certificate->text().trimmed());
+    } catch (const DbError& error) {
+        ShowMessage(error.message(), kStyleError, kProductTitle, this);
+        return;
+    }
+    accept();
+}
+
+bool AskAgentIdentityAtFirstStart(QWidget* parent)
+{
+    if (!shouldAskAgentIdentity(storedProfile()))
+        return false;
+    IdentityDialog dialog(IdentityDialog::Mode::FirstStart, parent);
+    const bool changed = dialog.exec() == QDialog::Accepted;
+    // Asked once: skipping is an answer too; the agent page's "修改" is always there.
+    markAgentIdentityAsked();
+    return changed;
+}
+
+bool EditAgentIdentity(QWidget* parent)
+{
+    IdentityDialog dialog(IdentityDialog::Mode::Edit, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace ance
