@@ -118,5 +118,43 @@ TEST_F(CliProposalTest, RefusesToWriteOverTheDataFoldersOwnFiles)
     EXPECT_EQ(proposal({"--out", home + "/方案书.docx"}, &out, &err), 0) << err.toStdString();
 }
 
+TEST_F(CliProposalTest, PdfKeepsTheDocxBesideItAndReportsAFailedConversion)
+{
+    // Fake office programs: one writes a small PDF where asked, one fails.
+    auto script = [&](const QString& name, const QByteArray& body) {
+        const QString path = temp.file(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    const QString good = script(QStringLiteral("good.sh"),
+                                "while [ \"$1\" != \"--outdir\" ]; do shift; done; printf '%%PDF-1.4' > \"$2/document.pdf\"");
+    const QString bad = script(QStringLiteral("bad.sh"), "echo 'General Error' >&2; exit 1");
+    const QString pdf = temp.file(QStringLiteral("张家方案.pdf"));
+    const QString docx = temp.file(QStringLiteral("张家方案.docx"));
+    QString out, err;
+
+    qputenv("ANCE_OFFICE", good.toUtf8());
+    ASSERT_EQ(proposal({"--pdf", "--out", pdf}, &out, &err), 0) << err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(out.toUtf8()).object();
+    EXPECT_EQ(report["pdf"].toString(), pdf);
+    EXPECT_EQ(report["file"].toString(), docx);
+    EXPECT_TRUE(QFileInfo::exists(docx));
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+
+    QFile::remove(pdf);
+    QFile::remove(docx);
+    qputenv("ANCE_OFFICE", bad.toUtf8());
+    EXPECT_NE(proposal({"--pdf", "--out", pdf}, &out, &err), 0);
+    qunsetenv("ANCE_OFFICE");
+    EXPECT_TRUE(err.contains(QStringLiteral("LibreOffice 没有能把文档转换为PDF文件。"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("Word文件已保存为：") + docx)) << err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(docx));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
 } // namespace
 } // namespace ance::test

@@ -14,6 +14,7 @@
 #include "app/Notices.h"
 #include "output/OutputFolder.h"
 #include "output/ui/BuildWindow.h"
+#include "output/ui/PageOptionWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/Skin.h"
 
@@ -372,6 +373,26 @@ private slots:
             options.showPanel(panel);
             save(&options, QStringLiteral("options-panel%1").arg(panel));
         }
+        options.close();
+
+        PageOptionWindow pageOptions;
+        pageOptions.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pageOptions));
+        save(&pageOptions, QStringLiteral("word-page-options"));
+        pageOptions.close();
+
+        // The generation window once the document is written.
+        QTemporaryDir out;
+        BuildWindow::setOpensDocuments(false);
+        BuildWindow build;
+        ProposalInput input;
+        input.today = QDate(2026, 12, 15);
+        input.member1Name = QStringLiteral("张三");
+        build.setMemo(QStringLiteral("致客户信"), QStringLiteral("信的内容"), input);
+        build.setTargetPath(out.filePath(QStringLiteral("致客户信_20261215-093000.docx")));
+        build.show();
+        QTRY_VERIFY(build.finished());
+        save(&build, QStringLiteral("build-delivered"));
     }
 
 private:
