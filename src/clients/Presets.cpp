@@ -2,6 +2,7 @@
 
 #include "clients/Plans.h"
 #include "core/Dates.h"
+#include "core/Pinyin.h"
 #include "core/Prompter.h"
 #include "core/RecordId.h"
 #include "core/Text.h"
@@ -102,6 +103,7 @@ QStringList presetNames(Db& db)
     while (s.next())
         names << s.value(0).toString();
     s.reset();
+    sortByPinyin(names);
     return names;
 }
 

@@ -172,8 +172,9 @@ private:
             "<wp:positionH relativeFrom=\"column\"><wp:posOffset>" + number(emu(picture.leftPt)) + "</wp:posOffset></wp:positionH>"
             "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>" + number(emu(picture.topPt)) + "</wp:posOffset></wp:positionV>"
             "<wp:extent cx=\"" + number(emu(picture.widthPt)) + "\" cy=\"" + number(emu(picture.heightPt)) + "\"/>"
-            "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapNone/>"
-            "<wp:docPr id=\"" + number(id) + "\" name=\"图片 " + number(id) + "\"/><wp:cNvGraphicFramePr/>";
+            "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>";
+        out += picture.wrapAround && !picture.behindText ? "<wp:wrapSquare wrapText=\"largest\"/>" : "<wp:wrapNone/>";
+        out += "<wp:docPr id=\"" + number(id) + "\" name=\"图片 " + number(id) + "\"/><wp:cNvGraphicFramePr/>";
         out += graphic(picture.mediaIndex, id, picture.widthPt, picture.heightPt, true);
         out += "</wp:anchor></w:drawing>";
     }

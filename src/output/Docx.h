@@ -50,7 +50,8 @@ struct InlinePicture {
     double heightPt = 0;
 };
 
-// A picture floating at a fixed offset from its anchor paragraph, not moving the text.
+// A picture floating at a fixed offset from its anchor paragraph: behind the text, or with
+// the text wrapping around it.
 struct FloatingPicture {
     int mediaIndex = 0;
     double widthPt = 0;
@@ -60,6 +61,9 @@ struct FloatingPicture {
     double wrapLeftPt = 9;
     double wrapRightPt = 9;
     bool behindText = true;
+    // In front of the text, the text wrapping around the picture's box instead of running
+    // under it (only when not behind the text).
+    bool wrapAround = false;
 };
 
 struct Run {

@@ -5,6 +5,7 @@
 #include "app/AppInfo.h"
 #include "app/Environment.h"
 #include "app/Notices.h"
+#include "app/Profile.h"
 #include "app/Statistics.h"
 #include "core/Rounding.h"
 #include "core/Sqlite.h"
@@ -15,7 +16,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <stdexcept>
 
 namespace ance {
@@ -27,6 +30,11 @@ using docx::TableLook;
 
 const QString kKai = QStringLiteral("楷体_GB2312");
 const QString kHei = QStringLiteral("黑体");
+
+// Tables span the text width; their font goes down to this size before a number or a name
+// would break.
+constexpr double kTableWidthPt = 450;
+constexpr double kSmallestTableFontPt = 7.5;
 
 // The maker's lines closing "软件说明：" (the web address is the installation's setting).
 QStringList makerLines()
@@ -86,6 +94,26 @@ void fillCell(docx::Document& document, docx::Cell& cell, const docx::Font& font
     cursor.type(text);
 }
 
+// The agent's photo at the right of the agent page, at most 120 × 160 points in its own
+// proportions, the text wrapping beside it rather than running under it.
+docx::FloatingPicture photoPlacement(const QImage& photo)
+{
+    docx::FloatingPicture placement;
+    placement.widthPt = 120;
+    placement.heightPt = 160;
+    if (photo.width() > 0 && photo.height() > 0) {
+        const double ratio = double(photo.height()) / photo.width();
+        if (ratio > 160.0 / 120.0)
+            placement.widthPt = 160 / ratio;
+        else
+            placement.heightPt = 120 * ratio;
+    }
+    placement.leftPt = 420 - placement.widthPt;
+    placement.behindText = false;
+    placement.wrapAround = true;
+    return placement;
+}
+
 TableLook lookFor(const ProposalOptions& options)
 {
     return options.settings.color ? TableLook::List1 : TableLook::Plain;
@@ -108,6 +136,20 @@ docx::Table& gridTable(docx::Document& document, Cursor& cursor, const TextGrid&
         }
     }
     return table;
+}
+
+// The company's lines for the client: its names as they are, the contact lines labelled.
+QStringList companyLines(const QStringList& fields)
+{
+    QStringList lines;
+    const auto& labels = companyFieldLabels();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].isEmpty())
+            continue;
+        const bool name = i < labels.size() && (labels[i].first == QLatin1String("Name") || labels[i].first == QLatin1String("eName"));
+        lines << (name || i >= labels.size() ? fields[i] : labels[i].second + fields[i]);
+    }
+    return lines;
 }
 
 QVector<int> allRows(const TextGrid& grid)
@@ -208,11 +250,10 @@ public:
         setFont(m_cursor, 10, false, false);
         m_cursor.setAlign(Align::Right);
         const TextGrid& grid = annuity.grid;
-        const int columns = std::max(1, grid.columnCount());
-        const double d = double(roundHalfEven(450.0 / (columns - 0.5)));
-        std::vector<double> widths(size_t(columns), d);
-        widths[0] = 0.5 * d;
-        gridTable(m_document, m_cursor, grid, benefitRowsShown(grid.dataRowCount()), widths, lookFor(m_options),
+        const QVector<int> shown = benefitRowsShown(grid.dataRowCount());
+        const ColumnFit fit = fitColumns(grid, shown, kTableWidthPt, 10, kSmallestTableFontPt);
+        m_cursor.font.sizePt = fit.fontPt;
+        gridTable(m_document, m_cursor, grid, shown, fit.widthsPt, lookFor(m_options),
                   [](int, int, const QString&) { return Align::Right; });
         m_cursor.setAlign(Align::Justify);
         if (m_options.settings.color && !annuity.chart.isNull()) {
@@ -303,21 +344,23 @@ private:
 
     void companyPage()
     {
-        pageTitle(QStringLiteral("公司简介"));
+        const QString pageName = QStringLiteral("公司简介");
+        pageTitle(pageName);
         setFont(m_cursor, 12, true, false);
         m_cursor.setAlign(Align::Right);
-        for (const QString& field : m_input.companyFields) {
-            if (field.isEmpty())
-                continue;
-            m_cursor.type(field);
+        for (const QString& line : companyLines(m_input.companyFields)) {
+            m_cursor.type(line);
             m_cursor.paragraph();
         }
         m_cursor.setAlign(Align::Justify);
         m_cursor.font.bold = false;
-        const QString text = memo(kMemoCompany, QStringLiteral("公司简介"));
-        setFont(m_cursor, 14, true, true);
-        m_cursor.type(m_memoTitle);
-        m_cursor.paragraph();
+        const QString text = memo(kMemoCompany, pageName);
+        // A memo titled like the page would repeat the page title.
+        if (m_memoTitle.trimmed() != pageName) {
+            setFont(m_cursor, 14, true, true);
+            m_cursor.type(m_memoTitle);
+            m_cursor.paragraph();
+        }
         setFont(m_cursor, 12, false, false);
         m_cursor.type(text);
         m_cursor.pageBreak();
@@ -364,7 +407,7 @@ private:
         setFont(m_cursor, 14, true, false);
         m_cursor.type(QStringLiteral("尊敬的 ") + salutation(m_input) + QStringLiteral("：您好！"));
         m_cursor.paragraph();
-        const QString text = memo(kMemoLetter, QStringLiteral("致客户信"));
+        const QString text = letterBody(memo(kMemoLetter, QStringLiteral("致客户信")));
         setFont(m_cursor, 12, false, false);
         m_cursor.type(text);
         m_cursor.paragraphs(3);
@@ -388,14 +431,18 @@ private:
         m_cursor.font.name = kKai;
         pageTitle(QStringLiteral("客户资料："));
         setFont(m_cursor, 12, false, false);
-        gridTable(m_document, m_cursor, m_input.memberGrid, allRows(m_input.memberGrid), {40, 80, 40, 160, 40, 80},
+        const ColumnFit members = fitColumns(m_input.memberGrid, allRows(m_input.memberGrid), kTableWidthPt, 12, kSmallestTableFontPt);
+        m_cursor.font.sizePt = members.fontPt;
+        gridTable(m_document, m_cursor, m_input.memberGrid, allRows(m_input.memberGrid), members.widthsPt,
                   lookFor(m_options), [](int, int, const QString&) { return Align::Left; });
         m_cursor.paragraph();
         pageTitle(QStringLiteral("方案明细："));
         setFont(m_cursor, 12, false, false);
         const TextGrid& plan = m_input.planDetail;
         const int totalRow = plan.rowCount() - 1;
-        docx::Table& table = gridTable(m_document, m_cursor, plan, allRows(plan), {67.5, 67.5, 90, 157.5, 67.5}, lookFor(m_options),
+        const ColumnFit fit = fitColumns(plan, allRows(plan), kTableWidthPt, 12, kSmallestTableFontPt);
+        m_cursor.font.sizePt = fit.fontPt;
+        docx::Table& table = gridTable(m_document, m_cursor, plan, allRows(plan), fit.widthsPt, lookFor(m_options),
                                        [](int, int column, const QString& text) {
                                            if (column == 4 || (column == 3 && text.contains(QStringLiteral("："))))
                                                return Align::Right;
@@ -426,8 +473,16 @@ private:
         setFont(m_cursor, 12, false, false);
         const TextGrid& grid = m_input.responsibility;
         const int rows = std::max(1, grid.rowCount()) + 1;
-        docx::Table& table = m_cursor.table(rows, {60, 400}, lookFor(m_options));
+        // The product names on one line; the responsibilities take the rest and wrap.
+        TextGrid names;
+        names.rows.append({QStringLiteral("险种名称"), QString()});
+        for (int r = 1; r < grid.rowCount(); ++r)
+            names.rows.append({grid.cell(r, 0), QString()});
+        const ColumnFit fit = fitColumns(names, allRows(names), kTableWidthPt, 12, kSmallestTableFontPt, 1);
+        m_cursor.font.sizePt = fit.fontPt;
+        docx::Table& table = m_cursor.table(rows, fit.widthsPt, lookFor(m_options));
         table.headerRows = 1;
+        table.rowsMayBreak = false;  // a product's responsibilities stay on one page
         const QString titleLeft = QStringLiteral("险种名称");
         const QString titleRight = QStringLiteral("保险责任") + QStringLiteral("/") + QStringLiteral("保险责任简要描述");
         for (int r : {0, rows - 1}) {
@@ -454,11 +509,10 @@ private:
         pageTitle(u(page.title));
         setFont(m_cursor, 10, false, false);
         m_cursor.setAlign(Align::Right);
-        const int columns = grid.columnCount();
-        const double d = double(roundHalfEven(450.0 / (columns - 0.5)));
-        std::vector<double> widths(size_t(columns), d);
-        widths[0] = 0.5 * d;
-        gridTable(m_document, m_cursor, grid, benefitRowsShown(grid.dataRowCount()), widths, lookFor(m_options),
+        const QVector<int> shown = benefitRowsShown(grid.dataRowCount());
+        const ColumnFit fit = fitColumns(grid, shown, kTableWidthPt, 10, kSmallestTableFontPt);
+        m_cursor.font.sizePt = fit.fontPt;
+        gridTable(m_document, m_cursor, grid, shown, fit.widthsPt, lookFor(m_options),
                   [](int, int, const QString&) { return Align::Right; });
         m_cursor.setAlign(Align::Justify);
         m_cursor.paragraph();
@@ -512,11 +566,7 @@ private:
         docx::Paragraph* anchor = m_document.bookmarkParagraph(QStringLiteral("代理人"));
         if (!anchor)
             return;
-        docx::FloatingPicture placement;
-        placement.widthPt = 120;
-        placement.heightPt = 160;
-        placement.leftPt = 300;
-        m_document.floatPicture(*anchor, m_input.agentPhoto, placement);
+        m_document.floatPicture(*anchor, m_input.agentPhoto, photoPlacement(m_input.agentPhoto));
     }
 
     void coverPicture()
@@ -566,6 +616,111 @@ QVector<int> benefitRowsShown(int yearRows)
         if (year <= 20 || year % 5 == 0)
             rows.append(year);
     return rows;
+}
+
+namespace {
+
+// A character set a full em wide in the Chinese fonts: CJK ideographs and signs, kana,
+// Hangul, full-width forms.
+bool fullWidth(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
+        || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+        || (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000 || c == 0x2014 || c == 0x2026 || c == 0x00D7;
+}
+
+// Room a cell needs beside its text: the gap between columns, the borders and a little air.
+constexpr double kCellPaddingPt = 7;
+
+} // namespace
+
+double lineWidthPt(const QString& text, double sizePt, bool bold)
+{
+    double ems = 0;
+    for (const char32_t c : text.toUcs4())
+        ems += fullWidth(c) ? 1.0 : 0.55;
+    return ems * sizePt * (bold ? 1.06 : 1.0);
+}
+
+ColumnFit fitColumns(const TextGrid& grid, const QVector<int>& rows, double totalPt, double fontPt, double minFontPt, int flexColumn)
+{
+    ColumnFit fit;
+    const int columns = grid.columnCount();
+    if (columns == 0)
+        return fit;
+    std::vector<double> need;
+    double size = fontPt;
+    auto sum = [](const std::vector<double>& widths) { return std::accumulate(widths.begin(), widths.end(), 0.0); };
+    for (;;) {
+        // Data cells are measured bold: a total row or a first column may be set bold.
+        need.assign(size_t(columns), size + kCellPaddingPt);
+        for (const int row : rows) {
+            if (row == 0)
+                continue;
+            for (int c = 0; c < columns; ++c)
+                if (c != flexColumn)
+                    need[size_t(c)] = std::max(need[size_t(c)], lineWidthPt(grid.cell(row, c), size, true) + kCellPaddingPt);
+        }
+        if (flexColumn >= 0 && flexColumn < columns)
+            need[size_t(flexColumn)] = 12 * size + kCellPaddingPt;
+        if (sum(need) <= totalPt || size - 0.5 < minFontPt)
+            break;
+        size -= 0.5;
+    }
+    fit.fontPt = size;
+    double spare = totalPt - sum(need);
+    if (spare < 0) {
+        // Even the smallest font leaves too little room: every column gives way alike.
+        const double factor = totalPt / sum(need);
+        for (double& width : need)
+            width *= factor;
+        fit.widthsPt = need;
+        return fit;
+    }
+    // Titles on one line when the room allows it, wrapped in proportion when not.
+    std::vector<double> titleShort(size_t(columns), 0);
+    double shortfall = 0;
+    if (rows.contains(0))
+        for (int c = 0; c < columns; ++c) {
+            titleShort[size_t(c)] = std::max(0.0, lineWidthPt(grid.cell(0, c), size, true) + kCellPaddingPt - need[size_t(c)]);
+            shortfall += titleShort[size_t(c)];
+        }
+    if (shortfall > 0) {
+        const double share = std::min(1.0, spare / shortfall);
+        for (int c = 0; c < columns; ++c)
+            need[size_t(c)] += titleShort[size_t(c)] * share;
+        spare = std::max(0.0, totalPt - sum(need));
+    }
+    if (flexColumn >= 0 && flexColumn < columns) {
+        need[size_t(flexColumn)] += spare;
+    } else {
+        const double total = sum(need);
+        for (double& width : need)
+            width += spare * width / total;
+    }
+    fit.widthsPt = need;
+    return fit;
+}
+
+QString letterBody(const QString& memoText)
+{
+    QString text = memoText;
+    while (text.startsWith(QLatin1Char('\r')) || text.startsWith(QLatin1Char('\n')))
+        text.remove(0, 1);
+    const qsizetype end = text.indexOf(QLatin1Char('\n'));
+    const QString first = text.left(end < 0 ? text.size() : end).trimmed();
+    static const QStringList openings = {QStringLiteral("尊敬的"), QStringLiteral("亲爱的")};
+    static const QStringList closings = {QStringLiteral("："), QStringLiteral(":"), QStringLiteral("，"), QStringLiteral(","),
+                                         QStringLiteral("！"), QStringLiteral("!")};
+    const bool greeting = first.size() <= 30
+        && std::any_of(openings.begin(), openings.end(), [&](const QString& o) { return first.startsWith(o); })
+        && std::any_of(closings.begin(), closings.end(), [&](const QString& c) { return first.endsWith(c); });
+    if (!greeting)
+        return memoText;
+    text = end < 0 ? QString() : text.mid(end + 1);
+    while (text.startsWith(QLatin1Char('\r')) || text.startsWith(QLatin1Char('\n')))
+        text.remove(0, 1);
+    return text;
 }
 
 QString successText(const QString& name)
@@ -640,10 +795,8 @@ BuildResult GenerateMemoDocument(const QString& modeText, const QString& memoTex
     if (kind == kMemoCompany) {
         cursor.font.sizePt = 12;
         cursor.setAlign(Align::Right);
-        for (const QString& field : input.companyFields) {
-            if (field.isEmpty())
-                continue;
-            cursor.type(field);
+        for (const QString& line : companyLines(input.companyFields)) {
+            cursor.type(line);
             cursor.paragraph();
         }
         cursor.setAlign(Align::Justify);
@@ -664,14 +817,10 @@ BuildResult GenerateMemoDocument(const QString& modeText, const QString& memoTex
     setFont(cursor, 12, false, false);
     cursor.setAlign(Align::Justify);
     cursor.paragraphs(2);
-    cursor.type(memoText);
+    cursor.type(kind == kMemoLetter ? letterBody(memoText) : memoText);
     if (kind == kMemoAgent && options.settings.color && !input.agentPhoto.isNull()) {
         if (docx::Paragraph* anchor = document.bookmarkParagraph(QStringLiteral("代理人"))) {
-            docx::FloatingPicture placement;
-            placement.widthPt = 120;
-            placement.heightPt = 160;
-            placement.leftPt = 300;
-            document.floatPicture(*anchor, input.agentPhoto, placement);
+            document.floatPicture(*anchor, input.agentPhoto, photoPlacement(input.agentPhoto));
         }
     } else if (kind == kMemoLetter) {
         cursor.paragraphs(3);

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace ance {
 
@@ -79,6 +80,26 @@ void BuildAnnuityDocument(docx::Document& document, Db& clientDb, const Proposal
 // The whole "年金" run, saved to `path`. Never throws.
 BuildResult GenerateAnnuityDocument(Db& clientDb, const ProposalInput& input, const AnnuityDocumentInput& annuity,
                                     const ProposalOptions& options, const QString& path);
+
+// Width in points of `text` set on one line in the document's Chinese fonts: a Chinese
+// character or full-width sign takes a whole em, anything else a little over half an em.
+double lineWidthPt(const QString& text, double sizePt, bool bold);
+
+// Column widths of a table across `totalPt`, from its content: every cell of `rows` fits on
+// one line (row 0, the titles, may wrap when the data leaves no room), the room left over is
+// shared in proportion. When the data does not fit at `fontPt` the font goes down by half
+// points to `minFontPt`. `flexColumn` (or -1) is a column of running text that wraps and
+// takes all the room the other columns leave.
+struct ColumnFit {
+    std::vector<double> widthsPt;
+    double fontPt = 0;
+};
+ColumnFit fitColumns(const TextGrid& grid, const QVector<int>& rows, double totalPt, double fontPt, double minFontPt,
+                     int flexColumn = -1);
+
+// The letter text without a general greeting line of its own ("尊敬的客户：") at its start:
+// the letter page greets the client by name.
+QString letterBody(const QString& memoText);
 
 // Outcome texts.
 QString successText(const QString& name);

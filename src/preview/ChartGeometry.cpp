@@ -27,11 +27,11 @@ QString chartTitle(ChartKind kind)
 VerticalScale verticalScale(double largest)
 {
     VerticalScale scale;
-    const long long s = static_cast<long long>(std::floor(std::max(0.0, largest) / 8));
-    if (s <= 0) {
-        // Values below 8: one yuan a line keeps every value inside the box.
+    // A twentieth of headroom: the largest value never reaches the top of the box.
+    const long long s = static_cast<long long>(std::ceil(std::max(0.0, largest) * 1.05 / 8));
+    if (s <= 1) {
+        // Small values: one yuan a line keeps every value inside the box.
         scale.step = 1;
-        scale.labelUnit = 1;
     } else {
         const int k = int(QString::number(s).size()) - 1;
         const double power = std::pow(10.0, k);
@@ -43,8 +43,10 @@ VerticalScale verticalScale(double largest)
             scale.step = (whole + 1) * power;
         else
             scale.step = (whole + 0.5) * power;
-        scale.labelUnit = power;
     }
+    // Steps of ten thousand yuan and more count in 万元, smaller ones in 元.
+    scale.labelUnit = scale.step >= 10000 ? 10000 : 1;
+    scale.unit = scale.labelUnit == 10000 ? QStringLiteral("万元") : QStringLiteral("元");
     scale.yScale = kPlotTop / (8 * scale.step);
     for (int i = 1; i <= 8; ++i)
         scale.labels << plainNumber(i * scale.step / scale.labelUnit);

@@ -31,12 +31,14 @@ QString chartTitle(ChartKind kind);
 
 struct VerticalScale {
     double step = 0;       // yuan per grid line (c)
-    double labelUnit = 1;  // the axis labels count in this unit (10^k)
+    double labelUnit = 1;  // the axis labels count in this unit: 1 or 10000
+    QString unit;          // "元" or "万元", named on the axis
     double yScale = 0;     // units per yuan (negative)
     QStringList labels;    // the eight labels, bottom up
 };
-// The scale for the largest value M: eight lines of step c, from s = M / 8 rounded up to
-// 1, 1.5, 2, 3 ... times a power of ten. Below 8 (s would be 0) the step is 1.
+// The scale for the largest value M: eight lines of step c, from s = 1.05 M / 8 rounded up
+// to 1, 1.5, 2, 3 ... times a power of ten, so that M stays below the top of the box. Small
+// values get a step of 1.
 VerticalScale verticalScale(double largest);
 
 struct HorizontalScale {

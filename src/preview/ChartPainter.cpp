@@ -91,7 +91,7 @@ void DrawBenefitChart(QPainter& painter, const QSize& size, const ChartGeometry&
 
     // Vertical scale: eight lines, labels counted in the label unit.
     const VerticalScale& v = g.vertical;
-    c.text(-400, -3400, QStringLiteral("金额"));
+    c.text(-400, -3400, QStringLiteral("金额（") + (v.unit.isEmpty() ? QStringLiteral("元") : v.unit) + QStringLiteral("）"));
     for (int i = 1; i <= 8; ++i) {
         const double y = i * v.step * v.yScale;
         c.text(-400, y - th / 2, v.labels.value(i - 1));

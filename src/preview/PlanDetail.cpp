@@ -2,7 +2,26 @@
 
 #include "clients/Plans.h"
 
+#include <QRegularExpression>
+
 namespace ance {
+
+QString shortOptionText(const QString& product, const QString& option)
+{
+    QString text = option;
+    if (!product.isEmpty() && text.startsWith(product))
+        text = text.mid(product.size());
+    // The amount at the end apart from the options, whole shares without ".0".
+    static const QRegularExpression amount(QStringLiteral("^(.*?)((?:保费|保额)?\\d+(?:\\.\\d+)?(?:元|份))$"));
+    const QRegularExpressionMatch match = amount.match(text);
+    if (!match.hasMatch())
+        return text;
+    QString base = match.captured(2);
+    if (base.endsWith(QStringLiteral(".0份")))
+        base = base.left(base.size() - 3) + QStringLiteral("份");
+    const QString options = match.captured(1).trimmed();
+    return options.isEmpty() ? base : options + QLatin1Char(' ') + base;
+}
 
 PlanDetailTable buildPlanDetailTable(LoadedPlan& plan)
 {
@@ -23,7 +42,7 @@ PlanDetailTable buildPlanDetailTable(LoadedPlan& plan)
             detail.table.setCell(r, 0, row.insured);
             detail.table.setCell(r, 1, row.holder);
             detail.table.setCell(r, 2, row.product);
-            detail.table.setCell(r, 3, row.option);
+            detail.table.setCell(r, 3, shortOptionText(row.product, row.option));
             detail.table.setCell(r, 4, row.premium);
             style[4].align = right;
             break;

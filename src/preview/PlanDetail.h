@@ -5,6 +5,7 @@
 #include "DisplayTable.h"
 
 #include <QColor>
+#include <QString>
 #include <QVector>
 
 namespace ance {
@@ -22,6 +23,10 @@ struct PlanDetailTable {
     DisplayTable table;                       // row 0: the grid's column titles
     QVector<QVector<DetailCellStyle>> styles; // same shape as the table
 };
+
+// The option text of a policy for the client's eyes: without the product name the plan grid
+// puts in front, the amount set apart, whole shares without ".0" ("一年期 200份").
+QString shortOptionText(const QString& product, const QString& option);
 
 // The plan grid of the open plan, row by row: policies, riders, subtotals and the total.
 PlanDetailTable buildPlanDetailTable(LoadedPlan& plan);

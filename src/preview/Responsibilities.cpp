@@ -152,11 +152,11 @@ ProductKeyValue ResolveProductKey(ProductDb& db, const QString& code, const QStr
         if (!fee)
             return unknownKey();
         if (p.extraOption != QStringLiteral("01"))
-            return value(QStringLiteral("每年给付养老金 ") + plain(f.sa) + QStringLiteral("元 。")
+            return value(QStringLiteral("每年给付养老金") + plain(f.sa) + QStringLiteral("元。")
                          + QStringLiteral("若领取未满10年身故，其受益人可继续领取直至满10年，本合同终止；")
                          + QStringLiteral("若领取满10年后仍生存，可继续领取，直至身故"));
         const auto r = db.premiumRate(QStringLiteral("Px_CSYLA"), f.mf + QStringLiteral("01"), int(val(p.optionalTitle)));
-        return r ? value(QStringLiteral("一次性给付养老金 ") + plain(*r * f.bv) + QStringLiteral("元 ")) : noValue();
+        return r ? value(QStringLiteral("一次性给付养老金") + plain(*r * f.bv) + QStringLiteral("元")) : noValue();
     }
     if (is({"ZYBT", "ZYFY"})) {
         const auto rate = field(bzRow(db, QStringLiteral("Px_") + code, key), f.mf + p.optionLink);
@@ -300,9 +300,31 @@ QString replaceMarks(const QString& text, QChar mark, Replace replace)
     return result;
 }
 
+// An amount in Chinese running text: the figure and "元" with no gap on either side.
 QString amountText(double amount)
 {
-    return QStringLiteral(" ") + plainNumber(roundHalfEven(amount)) + QStringLiteral("元 ");
+    return plainNumber(roundHalfEven(amount)) + QStringLiteral("元");
+}
+
+// Drops the blanks left in front of Chinese punctuation and at either end of the text.
+QString tidySpaces(const QString& text)
+{
+    static const QString closing = QStringLiteral("。，；：、！？）》”");
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char(' ')) {
+            qsizetype next = i;
+            while (next < text.size() && text[next] == QLatin1Char(' '))
+                ++next;
+            if (next < text.size() && closing.contains(text[next])) {
+                i = next - 1;
+                continue;
+            }
+        }
+        result += text[i];
+    }
+    return result.trimmed();
 }
 
 void reportUnknownKey(const QString& entry, QStringList* unknownKeys)
@@ -362,7 +384,7 @@ QString ResolveResponsibilityText(ProductDb& db, const QString& text, const Resp
             reportUnknownKey(c.policy.productCode + QStringLiteral(" #") + key + QStringLiteral("#"), unknownKeys);
         return key;
     });
-    return replaceNames(result, c);
+    return tidySpaces(replaceNames(result, c));
 }
 
 namespace {

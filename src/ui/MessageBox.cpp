@@ -32,6 +32,8 @@ MessageBox::MessageBox(Mode mode, const QString& text, int style, const QString&
     , m_label(new QLabel(body()))
 {
     setIconClosesWindow(false);
+    // Answered only by its own buttons: no close image on the title bar.
+    setCloseVisible(false);
     setModal(true);
     setCaption(title);
 

@@ -61,9 +61,12 @@ void SkinnedWindow::setCaption(const QString& caption)
 
 QRect SkinnedWindow::titleButtonRect(TitleButton button) const
 {
-    // Minimise, help and close sit 53, 37 and 20 pixels from the right edge.
+    // Minimise, help and close sit 53, 37 and 20 pixels from the right edge; a maximise
+    // button goes where minimise was, minimise moves one place to the left.
     switch (button) {
     case TitleButton::Minimize:
+        return QRect(width() - (m_showMaximize ? 69 : 53), 7, 16, 16);
+    case TitleButton::Maximize:
         return QRect(width() - 53, 7, 16, 16);
     case TitleButton::Help:
         return QRect(width() - 37, 7, 16, 16);
@@ -81,6 +84,8 @@ SkinnedWindow::TitleButton SkinnedWindow::titleButtonAt(const QPoint& pos) const
         return TitleButton::Close;
     if (titleButtonRect(TitleButton::Help).contains(pos))
         return TitleButton::Help;
+    if (m_showMaximize && titleButtonRect(TitleButton::Maximize).contains(pos))
+        return TitleButton::Maximize;
     if (m_showMinimize && titleButtonRect(TitleButton::Minimize).contains(pos))
         return TitleButton::Minimize;
     return TitleButton::None;
@@ -135,6 +140,19 @@ void SkinnedWindow::paintEvent(QPaintEvent*)
     p.drawText(QRect(40, 0, width() - 100, kTitleHeight), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
     if (m_showMinimize)
         p.drawPixmap(titleButtonRect(TitleButton::Minimize), pic(prefix + QStringLiteral("TitleMinimize.bmp")));
+    if (m_showMaximize) {
+        // Drawn in white lines: one box to maximise, two overlapping boxes to restore.
+        const QRect r = titleButtonRect(TitleButton::Maximize).adjusted(3, 3, -3, -3);
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(Qt::NoBrush);
+        if (shownMaximized()) {
+            p.drawRect(r.adjusted(3, 0, 0, -3));
+            p.drawRect(r.adjusted(0, 3, -3, 0));
+        } else {
+            p.drawRect(r);
+            p.drawLine(r.left(), r.top() + 1, r.right(), r.top() + 1);
+        }
+    }
     p.drawPixmap(titleButtonRect(TitleButton::Help), pic(prefix + QStringLiteral("TitleHelp.bmp")));
     const QPixmap close = pic(prefix + QStringLiteral("TitleClose.bmp"));
     if (!m_showClose) {
@@ -163,9 +181,18 @@ void SkinnedWindow::resizeEvent(QResizeEvent* event)
     updateOutline();
 }
 
+void SkinnedWindow::toggleMaximized()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+    update(0, 0, width(), kTitleHeight);
+}
+
 void SkinnedWindow::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange)
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange)
         update(0, 0, width(), kTitleHeight);
     QDialog::changeEvent(event);
 }
@@ -207,6 +234,9 @@ void SkinnedWindow::mouseReleaseEvent(QMouseEvent* event)
         case TitleButton::Minimize:
             showMinimized();
             return;
+        case TitleButton::Maximize:
+            toggleMaximized();
+            return;
         case TitleButton::Help:
             emit helpRequested();
             return;
@@ -219,8 +249,13 @@ void SkinnedWindow::mouseReleaseEvent(QMouseEvent* event)
 
 void SkinnedWindow::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (m_iconCloses && QRect(7, 0, 22, kTitleHeight).contains(event->position().toPoint())) {
+    const QPoint pos = event->position().toPoint();
+    if (m_iconCloses && QRect(7, 0, 22, kTitleHeight).contains(pos)) {
         close();
+        return;
+    }
+    if (m_showMaximize && event->button() == Qt::LeftButton && pos.y() < kTitleHeight && titleButtonAt(pos) == TitleButton::None) {
+        toggleMaximized();
         return;
     }
     QDialog::mouseDoubleClickEvent(event);

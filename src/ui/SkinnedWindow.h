@@ -29,6 +29,13 @@ public:
     QString caption() const { return m_caption; }
 
     void setMinimizeVisible(bool visible) { m_showMinimize = visible; update(); }
+    // A maximise/restore button (and a double click on the title) for a window that may fill
+    // the screen.
+    void setMaximizeVisible(bool visible) { m_showMaximize = visible; update(); }
+    // Maximises the window, or restores it when maximised (a window with a layout of its own
+    // for the large size changes that instead).
+    virtual void toggleMaximized();
+    virtual bool shownMaximized() const { return isMaximized(); }
     // A window without the close image (closed only by its own buttons).
     void setCloseVisible(bool visible) { m_showClose = visible; update(); }
     // Double-clicking the window icon closes the window (not in the message box).
@@ -51,7 +58,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    enum class TitleButton { None, Minimize, Help, Close };
+    enum class TitleButton { None, Minimize, Maximize, Help, Close };
     TitleButton titleButtonAt(const QPoint& pos) const;
     QRect titleButtonRect(TitleButton button) const;
     void updateOutline();
@@ -60,6 +67,7 @@ private:
     SkinPtr m_skin;
     QString m_caption;
     bool m_showMinimize = false;
+    bool m_showMaximize = false;
     bool m_showClose = true;
     bool m_iconCloses = true;
     bool m_dragging = false;

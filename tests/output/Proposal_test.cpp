@@ -3,6 +3,7 @@
 #include "output/Docx.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace ance::test {
 namespace {
@@ -75,16 +76,22 @@ TEST_F(ProposalTest, TablesFollowTheRowFilterAndRepeatTheResponsibilityTitles)
     const QJsonObject document = generate();
     const auto found = tables(document);
     ASSERT_EQ(found.size(), 5);  // members, plan, responsibilities, basic, simple
-    EXPECT_EQ(found[0]["widths"].toArray(), (QJsonArray{40, 80, 40, 160, 40, 80}));
-    EXPECT_EQ(found[1]["widths"].toArray(), (QJsonArray{67.5, 67.5, 90, 157.5, 67.5}));
-    EXPECT_EQ(found[2]["widths"].toArray(), (QJsonArray{60, 400}));
-    // 450 / 4.5 = 100: the year column 50, the others 100.
-    EXPECT_EQ(found[3]["widths"].toArray(), (QJsonArray{50, 100, 100, 100, 100}));
     for (const QJsonObject& table : found) {
         EXPECT_EQ(table["style"].toString(), "TableList1");
-        EXPECT_FALSE(table["cantSplit"].toBool());
         EXPECT_TRUE(table["bold"].toArray()[0].toArray()[0].toBool());
+        // Every table spans the text width.
+        double total = 0;
+        for (const QJsonValue& width : table["widths"].toArray())
+            total += width.toDouble();
+        EXPECT_NEAR(total, 450, 0.5);
     }
+    // Only the responsibility rows are kept whole on a page.
+    EXPECT_FALSE(found[1]["cantSplit"].toBool());
+    EXPECT_FALSE(found[3]["cantSplit"].toBool());
+    for (const QJsonValue& whole : found[2]["rowsCantSplit"].toArray())
+        EXPECT_TRUE(whole.toBool());
+    // The product names' column is as narrow as its names allow; the descriptions take the rest.
+    EXPECT_LT(found[2]["widths"].toArray()[0].toDouble(), 100);
 
     const QJsonObject plan = found[1];
     const QJsonArray aligns = plan["aligns"].toArray();
@@ -111,6 +118,70 @@ TEST_F(ProposalTest, TablesFollowTheRowFilterAndRepeatTheResponsibilityTitles)
     EXPECT_EQ(basicCells[21].toArray()[4].toString(), QStringLiteral("25004"));
     EXPECT_EQ(basic["aligns"].toArray()[5].toArray()[2].toString(), "right");
     EXPECT_EQ(basic["aligns"].toArray()[0].toArray()[2].toString(), "center");
+}
+
+// Width of a cell's text on one line as the Chinese fonts set it: a full em for each Chinese
+// character or full-width sign, half an em for anything else.
+double textWidth(const QString& text, double sizePt)
+{
+    double ems = 0;
+    for (const char32_t c : text.toUcs4())
+        ems += (c >= 0x2E80 && c < 0xA000) || (c >= 0xFF00 && c < 0xFF61) ? 1.0 : 0.5;
+    return ems * sizePt;
+}
+
+// Cells hold numbers and product names whole: no column is narrower than its longest number
+// or name at the font of its cell (the columns leave 5 points between their texts).
+void expectNothingBreaks(const QJsonObject& table, const QVector<int>& columns, const char* what)
+{
+    const QJsonArray widths = table["widths"].toArray();
+    const QJsonArray cells = table["cells"].toArray();
+    const QJsonArray sizes = table["sizes"].toArray();
+    for (int r = 1; r < cells.size(); ++r)
+        for (const int c : columns) {
+            const QString text = cells[r].toArray()[c].toString();
+            const double size = sizes[r].toArray()[c].toDouble();
+            if (text.isEmpty())
+                continue;
+            EXPECT_GE(size, 7.5) << what;
+            EXPECT_GE(widths[c].toDouble() - 5, textWidth(text, size))
+                << what << " row " << r << " column " << c << ": " << text.toStdString() << " at " << size << "pt";
+        }
+}
+
+TEST_F(ProposalTest, NoNumberOrProductNameBreaksInAnyTable)
+{
+    // Long names and large amounts, a family of four: as many columns as the plans bring.
+    input.planDetail.rows = {{"被保险人", "投保人", "险种名称", "险种选项", "保费(元)"},
+                             {"欧阳明月", "欧阳明月", "国寿鑫账户两全保险（万能型）", "趸交 保额1000000元", "1000000.00"},
+                             {"欧阳明月", "欧阳明月", "附加意外伤害医疗保险", "一年期 200份", "12345.60"},
+                             {"", "", "", "小计：", "1012345.60"},
+                             {"", "", "", "总计：", "1012345.60"}};
+    input.responsibility.rows = {{"险种名称", "保险责任", "保险责任简要描述"},
+                                 {"国寿鑫账户两全保险（万能型）", "身故保险金", QString(400, QChar(u'保'))},
+                                 {"附加意外伤害医疗保险", "医疗保险金", QStringLiteral("给付医疗费用。")}};
+    const QStringList basicTitles{"保单周年", "生存给付", "保费累积", "现金价值", "欧阳明月保障", "欧阳明星保障", "欧阳明日保障",
+                                  "欧阳明天保障"};
+    input.benefits[0] = benefitGrid(105, basicTitles);
+    for (int r = 1; r < input.benefits[0].rowCount(); ++r)
+        for (int c = 1; c < basicTitles.size(); ++c)
+            input.benefits[0].rows[r][c] = QStringLiteral("%1.00").arg(12345678 + r);
+    input.benefits[4] = benefitGrid(105, {"保单周年", "生存给付", "保费累积", "现金价值", "累积红利[中]", "万能账户[中]",
+                                          "投连账户[中]", "欧阳明月保障", "欧阳明星保障"});
+    for (int r = 1; r < input.benefits[4].rowCount(); ++r)
+        input.benefits[4].rows[r][3] = QStringLiteral("98765432");
+    for (const bool colour : {true, false}) {
+        options.settings.color = colour;
+        const auto found = tables(generate());
+        ASSERT_EQ(found.size(), 5);
+        expectNothingBreaks(found[0], {0, 1, 2, 3, 4, 5}, "members");
+        expectNothingBreaks(found[1], {0, 1, 2, 3, 4}, "plan detail");
+        expectNothingBreaks(found[2], {0}, "responsibilities");
+        expectNothingBreaks(found[3], {0, 1, 2, 3, 4, 5, 6, 7}, "basic");
+        expectNothingBreaks(found[4], {0, 1, 2, 3, 4, 5, 6, 7, 8}, "simple");
+        // The plan detail keeps its full size when the room allows it; the wide tables go smaller.
+        EXPECT_GE(found[1]["sizes"].toArray()[1].toArray()[4].toDouble(), 9);
+    }
 }
 
 TEST_F(ProposalTest, HeaderFooterAndCoverTexts)
@@ -170,6 +241,53 @@ TEST_F(ProposalTest, LetterSignatureShowsTheTitleEvenWhenTheHeaderLeavesItOut)
     EXPECT_EQ(signature["align"].toString(), "right");
     EXPECT_TRUE(signature["runs"].toArray()[0].toObject()["bold"].toBool());
     EXPECT_TRUE(paragraphTexts(document).contains(QStringLiteral("尊敬的 张伟 先生：您好！")));
+}
+
+// The letter greets the client once, by name, whether or not the chosen letter text opens
+// with a greeting of its own.
+TEST_F(ProposalTest, LetterGreetsTheClientOnce)
+{
+    for (const char* opening : {"", "尊敬的客户：\r\n", "尊敬的客户，您好！\r\n\r\n", "亲爱的朋友：\n"}) {
+        client->exec(QStringLiteral("UPDATE Memo SET Memo=?1 WHERE Style=2"),
+                     {QString::fromUtf8(opening) + QStringLiteral("感谢您了解这份计划。\r\n祝您平安！")});
+        const QStringList texts = paragraphTexts(generate());
+        const qsizetype letter = texts.indexOf(QStringLiteral("致客户的信"));
+        const qsizetype data = texts.indexOf(QStringLiteral("客户资料："));
+        ASSERT_GE(letter, 0);
+        ASSERT_GT(data, letter);
+        const QStringList page = texts.mid(letter, data - letter);
+        const QStringList greetings = page.filter(QRegularExpression(QStringLiteral("^(尊敬的|亲爱的)")));
+        EXPECT_EQ(greetings, QStringList{QStringLiteral("尊敬的 张伟 先生：您好！")}) << opening;
+        EXPECT_EQ(page.value(page.indexOf(greetings.value(0)) + 1), QStringLiteral("感谢您了解这份计划。")) << opening;
+    }
+    // A letter that opens with something else keeps its first line.
+    EXPECT_EQ(letterBody(QStringLiteral("尊敬的客户，感谢您抽出宝贵的时间了解这份保障计划，这是一份为您家庭设计的方案。")),
+              QStringLiteral("尊敬的客户，感谢您抽出宝贵的时间了解这份保障计划，这是一份为您家庭设计的方案。"));
+}
+
+// The shipped letter and the company page as a new installation has them.
+TEST_F(ProposalTest, CompanyPageNamesItsTitleOnceAndLabelsItsContacts)
+{
+    input.companyFields = {QStringLiteral("中国人寿保险股份有限公司"), QStringLiteral("China Life"), QStringLiteral("北京市西城区"),
+                           QStringLiteral("100033"), QStringLiteral("95519"), QString(), QStringLiteral("www.e-chinalife.com")};
+    const QStringList texts = paragraphTexts(generate());
+    EXPECT_EQ(texts.count(QStringLiteral("公司简介")), 1);
+    for (const char* line : {"中国人寿保险股份有限公司", "China Life", "公司地址：北京市西城区", "邮政编码：100033", "客服热线：95519",
+                             "公司网址：www.e-chinalife.com"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(line))) << line;
+    EXPECT_FALSE(texts.filter(QStringLiteral("传真号码")).size());
+}
+
+// The photo stands at the right of the agent page in front of the text, which wraps beside it.
+TEST_F(ProposalTest, AgentPhotoNeverCoversText)
+{
+    input.agentPhoto = solidPicture(300, 300);
+    const QJsonObject anchor = paragraphWithText(generate(), QStringLiteral("代理人简介"))["anchors"].toArray()[0].toObject();
+    EXPECT_EQ(anchor["behind"].toString(), "0");
+    EXPECT_EQ(anchor["wrap"].toString(), "square");
+    EXPECT_EQ(anchor["cx"].toInt(), 120 * 12700);
+    EXPECT_EQ(anchor["cy"].toInt(), 120 * 12700);  // a square photo stays square
+    EXPECT_EQ(anchor["left"].toInt(), 300 * 12700);
 }
 
 TEST_F(ProposalTest, BriefStyleWithoutCompanyAgentAndLetterPages)

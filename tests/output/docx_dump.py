@@ -47,6 +47,8 @@ def paragraph_info(p):
                 "left": int(attr(a, "./wp:positionH/wp:posOffset/text()")),
                 "relH": attr(a, "./wp:positionH/@relativeFrom"),
                 "relV": attr(a, "./wp:positionV/@relativeFrom"),
+                "wrap": "square" if etree._Element.xpath(a, "./wp:wrapSquare", namespaces=nsmap)
+                else "none" if etree._Element.xpath(a, "./wp:wrapNone", namespaces=nsmap) else None,
             }
             for a in el.xpath(".//wp:anchor")
         ],
@@ -58,7 +60,10 @@ def table_info(t):
     rows = []
     bold = []
     aligns = []
+    sizes = []
     for row in t.rows:
+        sizes.append([max([r.font.size.pt for p in cell.paragraphs for r in p.runs if r.text and r.font.size is not None],
+                          default=None) for cell in row.cells])
         rows.append([c.text for c in row.cells])
         bold.append([all(r.bold for c in [cell] for p in c.paragraphs for r in p.runs if r.text) and
                      any(r.text for p in cell.paragraphs for r in p.runs) for cell in row.cells])
@@ -72,7 +77,9 @@ def table_info(t):
         "cells": rows,
         "bold": bold,
         "aligns": aligns,
+        "sizes": sizes,
         "cantSplit": bool(el.xpath(".//w:cantSplit")),
+        "rowsCantSplit": [bool(tr.xpath("./w:trPr/w:cantSplit")) for tr in el.xpath("./w:tr")],
         "cellMargin": attr(el, "./w:tblPr/w:tblCellMar/w:left/@w:w"),
     }
 

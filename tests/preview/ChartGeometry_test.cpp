@@ -13,25 +13,32 @@ TEST(ChartScale, VerticalSteps)
     struct Case {
         double largest;
         double step;
+        const char* unit;
         QStringList labels;
     };
     const Case cases[] = {
-        {300000, 40000, {"4", "8", "12", "16", "20", "24", "28", "32"}},
-        {150000, 20000, {"2", "4", "6", "8", "10", "12", "14", "16"}},
-        {96000, 15000, {"1.5", "3", "4.5", "6", "7.5", "9", "10.5", "12"}},  // s = 12000: 1.2 → 1.5
-        {320000, 40000, {"4", "8", "12", "16", "20", "24", "28", "32"}},     // s = 40000 whole
-        {56, 7, {"7", "14", "21", "28", "35", "42", "49", "56"}},
-        {5, 1, {"1", "2", "3", "4", "5", "6", "7", "8"}},                    // below 8
-        {0, 1, {"1", "2", "3", "4", "5", "6", "7", "8"}},
+        {300000, 40000, "万元", {"4", "8", "12", "16", "20", "24", "28", "32"}},
+        {150000, 20000, "万元", {"2", "4", "6", "8", "10", "12", "14", "16"}},
+        {96000, 15000, "万元", {"1.5", "3", "4.5", "6", "7.5", "9", "10.5", "12"}},  // s = 12600: 1.26 → 1.5
+        // 320000 would sit on the top of the box with 40000 a line: the headroom takes 45000.
+        {320000, 45000, "万元", {"4.5", "9", "13.5", "18", "22.5", "27", "31.5", "36"}},
+        {6000, 800, "元", {"800", "1600", "2400", "3200", "4000", "4800", "5600", "6400"}},
+        {56, 8, "元", {"8", "16", "24", "32", "40", "48", "56", "64"}},
+        {5, 1, "元", {"1", "2", "3", "4", "5", "6", "7", "8"}},                    // small values
+        {0, 1, "元", {"1", "2", "3", "4", "5", "6", "7", "8"}},
     };
     for (const Case& c : cases) {
         const VerticalScale v = verticalScale(c.largest);
         EXPECT_DOUBLE_EQ(v.step, c.step) << c.largest;
+        EXPECT_EQ(v.unit, QString::fromUtf8(c.unit)) << c.largest;
         EXPECT_EQ(v.labels, c.labels) << c.largest;
         EXPECT_DOUBLE_EQ(v.yScale, -3000 / (8 * c.step)) << c.largest;
         EXPECT_LE(c.largest * v.yScale, 0);
-        EXPECT_GE(c.largest * v.yScale, -3000) << c.largest; // the largest value stays inside the box
+        EXPECT_GT(c.largest * v.yScale, -3000) << c.largest;  // the largest value stays below the frame
     }
+    // Whatever the largest value, its line keeps clear of the top of the box.
+    for (double largest = 1; largest < 5e7; largest = largest * 1.37 + 1)
+        EXPECT_LE(largest * 1.05, 8 * verticalScale(largest).step) << largest;
 }
 
 TEST(ChartScale, HorizontalTicks)

@@ -98,7 +98,7 @@ TEST_F(CliPreviewTest, DisplayOptionsShapeTheNextPreview)
     bool hidden = false;
     for (const QJsonValue& row : p["responsibilities"].toObject()["rows"].toArray()) {
         EXPECT_FALSE(row.toArray()[2].toString().contains(QStringLiteral("张三")));
-        hidden = hidden || row.toArray()[2].toString().contains(QStringLiteral(" #1客户 "));
+        hidden = hidden || row.toArray()[2].toString().contains(QStringLiteral("#1客户"));
     }
     EXPECT_TRUE(hidden);
 }

@@ -1,4 +1,5 @@
 // Post-processing of the plan tables for display, on small hand-made engine tables.
+#include "preview/PlanDetail.h"
 #include "preview/PreviewTables.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,31 @@ TEST(DropEmptyColumns, TableWithoutRows)
     DropEmptyColumns(table);
     EXPECT_EQ(table.titles(), QStringList{"保单周年"});
     EXPECT_EQ(table.yearCount(), 0);
+}
+
+} // namespace
+} // namespace ance
+
+namespace ance {
+namespace {
+
+TEST(PlanDetailOption, ShortTextWithoutTheProductName)
+{
+    struct Case {
+        const char* product;
+        const char* option;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"意外伤害", "意外伤害一年期200.0份", "一年期 200份"},
+        {"康宁定期", "康宁定期20年缴1.5份", "20年缴 1.5份"},
+        {"松柏养老金", "松柏养老金55周岁领取缴至领取保额100000元", "55周岁领取缴至领取 保额100000元"},
+        {"鑫账户", "鑫账户趸交保费50000元", "趸交 保费50000元"},
+        {"附加险", "附加险10.0份", "10份"},
+        {"康宁终身", "康宁终身（所属主险无法使用）", "（所属主险无法使用）"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shortOptionText(QString::fromUtf8(c.product), QString::fromUtf8(c.option)), QString::fromUtf8(c.shown)) << c.option;
 }
 
 } // namespace

@@ -97,20 +97,20 @@ protected:
 TEST_F(ResponsibilityTest, AmountsOfTheSumAssuredAndBaseValue)
 {
     context.policy.baseValue = 50;
-    EXPECT_EQ(resolve("给付$3$。"), QStringLiteral("给付 150000元 。"));
-    EXPECT_EQ(resolve("@2@与$0.5$"), QStringLiteral(" 100元 与 25000元 "));
+    EXPECT_EQ(resolve("给付$3$。"), QStringLiteral("给付150000元。"));
+    EXPECT_EQ(resolve("@2@与$0.5$"), QStringLiteral("100元与25000元"));
     // A sum assured sold in yuan (no unit amount) is the base value itself.
     context.policy.singleBaoE = 0;
     context.policy.baseValue = 50000;
-    EXPECT_EQ(resolve("$3$"), QStringLiteral(" 150000元 "));
+    EXPECT_EQ(resolve("$3$"), QStringLiteral("150000元"));
     // Halves to even.
     context.policy.baseValue = 5;
-    EXPECT_EQ(resolve("@0.5@"), QStringLiteral(" 2元 "));
+    EXPECT_EQ(resolve("@0.5@"), QStringLiteral("2元"));
 }
 
 TEST_F(ResponsibilityTest, UnpairedMarksEndTheSearch)
 {
-    EXPECT_EQ(resolve("$1$ 与 $2"), QStringLiteral(" 2000元  与 $2"));
+    EXPECT_EQ(resolve("$1$ 与 $2"), QStringLiteral("2000元 与 $2"));
     EXPECT_EQ(resolve("共#Fee"), QStringLiteral("共#Fee"));
     EXPECT_EQ(resolve("@"), QStringLiteral("@"));
 }
@@ -122,7 +122,7 @@ TEST_F(ResponsibilityTest, Names)
     context.showNames = false;
     context.insuredIndex = 2;
     context.holderIndex = 1;
-    EXPECT_EQ(resolve(text), QStringLiteral(" #2客户 身故， #1客户 领取； #2客户 。"));
+    EXPECT_EQ(resolve(text), QStringLiteral("#2客户 身故， #1客户 领取； #2客户。"));
     // A member named like the word is left as it is.
     context.showNames = true;
     context.insured.name = QStringLiteral("被保险人");
@@ -166,9 +166,9 @@ TEST_F(ResponsibilityTest, EveryProductKey)
     const KeyCase cases[] = {
         {"CSYLA", "Age", optional("60周岁领取"), "60"},
         {"CSYLA", "Fee", none,
-         "每年给付养老金 2000元 。若领取未满10年身故，其受益人可继续领取直至满10年，本合同终止；若领取满10年后仍生存，可继续领取，直至身故"},
+         "每年给付养老金2000元。若领取未满10年身故，其受益人可继续领取直至满10年，本合同终止；若领取满10年后仍生存，可继续领取，直至身故"},
         {"CSYLA", "Fee", [](ResponsibilityContext& c) { c.policy.extraOption = "01"; c.policy.optionalTitle = "60周岁"; },
-         "一次性给付养老金 25元 "},
+         "一次性给付养老金25元"},
         {"CSYLA", "Fee", [](ResponsibilityContext& c) { c.policy.extraOption = "01"; c.policy.optionalTitle = "65周岁"; }, nullptr},
         {"CSYLA", "Other", none, nullptr, true},
         {"ZYBT", "A", link01, "60元"},
@@ -301,11 +301,11 @@ TEST_F(ResponsibilityTest, TableSortedByCategoryWithOptionFilter)
     for (const ResponsibilityRow& row : table.rows)
         shown << row.product + QLatin1Char('|') + row.category + QLatin1Char('|') + row.text;
     EXPECT_EQ(shown, (QStringList{
-                         "康宁定期|现金给付|生存给付 100元 。",
+                         "康宁定期|现金给付|生存给付100元。",
                          "意外伤害|现金给付|附加险给付。",
                          "康宁定期|满期金|只属二十年缴。",
-                         "意外伤害|意外伤残|附加险伤残 3元 。",
-                         "康宁定期|身故赔付| #2客户 身故，给付 150000元 ， #1客户 受益。",
+                         "意外伤害|意外伤残|附加险伤残3元。",
+                         "康宁定期|身故赔付|#2客户 身故，给付150000元， #1客户 受益。",
                          "康宁定期|身故赔付|第二条身故。",
                      }));
     EXPECT_TRUE(table.unknownKeys.isEmpty());

@@ -1,6 +1,7 @@
 #include "SplashWindow.h"
 
 #include "app/AppInfo.h"
+#include "core/Dates.h"
 
 #include <QDate>
 #include <QEvent>
@@ -81,7 +82,7 @@ void SplashWindow::paintEvent(QPaintEvent*)
     p.drawText(QRect(90, 92, width() - 100, 24), Qt::AlignVCenter,
                QStringLiteral("寿险代理人的家庭保障方案制作工具  版本 ") + versionText());
     p.drawText(QRect(28, height() - 90, width() - 56, 40), Qt::AlignLeft | Qt::TextWordWrap,
-               QStringLiteral("本程序的演示数据仅供参考，具体以保险合同条款为准。\n© %1 安策").arg(QDate::currentDate().year()));
+               QStringLiteral("本程序的演示数据仅供参考，具体以保险合同条款为准。\n© %1 安策").arg(programToday().year()));
 
     // The running bar along the bottom.
     p.fillRect(QRect(0, height() - 8, width(), 8), QColor(20, 40, 70));

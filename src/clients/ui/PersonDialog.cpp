@@ -18,6 +18,29 @@
 #include <QTimer>
 
 namespace ance {
+namespace {
+
+// The birthday box: a click selects the section under it (year, month or day), so typed
+// digits replace it, and a finished section passes on to the next one: "19850312" typed
+// after a click on the year gives 1985年03月12日.
+class BirthdayEdit : public QDateEdit {
+public:
+    BirthdayEdit() { lineEdit()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease) {
+            // The line edit places its cursor first; the section under the cursor is then selected.
+            lineEdit()->event(event);
+            setSelectedSection(currentSection());
+            return true;
+        }
+        return QDateEdit::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 PersonDialog::PersonDialog(QWidget* parent)
     : SkinnedWindow(parent)
@@ -25,7 +48,7 @@ PersonDialog::PersonDialog(QWidget* parent)
     , m_name(new QLineEdit)
     , m_sex(new QComboBox)
     , m_known(new QCheckBox(QStringLiteral("出生日期：")))
-    , m_birthday(new QDateEdit)
+    , m_birthday(new BirthdayEdit)
     , m_age(new QLineEdit)
     , m_job(new QComboBox)
     , m_ok(new SkinButton(QStringLiteral("确定")))

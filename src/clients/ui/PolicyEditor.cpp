@@ -3,6 +3,7 @@
 #include "clients/Premium.h"
 #include "clients/Plans.h"
 #include "clients/Terms.h"
+#include "core/Pinyin.h"
 #include "core/Prompter.h"
 #include "core/Rounding.h"
 #include "core/Text.h"
@@ -160,7 +161,7 @@ QVector<ProductInfo> offeredMainProductsFor(ProductDb& product, const LoadedPlan
         offered << info;
     }
     std::stable_sort(offered.begin(), offered.end(),
-                     [](const ProductInfo& a, const ProductInfo& b) { return a.name < b.name; });
+                     [](const ProductInfo& a, const ProductInfo& b) { return pinyinLess(a.name, b.name); });
     return offered;
 }
 

@@ -3,6 +3,7 @@
 #include "preview/ChartPainter.h"
 #include "preview/PreviewTexts.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,13 @@ QCursor chartCursor()
 }
 
 } // namespace
+
+QFont ChartView::readoutFont()
+{
+    QFont songti(QStringLiteral("宋体"), 9);
+    songti.setFamilies({QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+    return songti;
+}
 
 ChartView::ChartView(QWidget* parent)
     : QWidget(parent)
@@ -89,10 +97,23 @@ void ChartView::readoutAt(const QPoint& pos)
     const QPointF at = pixelsToChart(size(), pos);
     const double unitsX = kChartWidth / std::max(1, width());
     const double unitsY = kChartHeight / std::max(1, height());
-    const Readout next = ChartReadout(*m_table, m_geometry.horizontal.xScale, at.x(), at.y(), kBannerWidth * unitsX,
-                                      kUpperHeight * unitsY, kLowerHeight * unitsY);
+    auto readoutWith = [&](const QSize& lower) {
+        return ChartReadout(*m_table, m_geometry.horizontal.xScale, at.x(), at.y(), lower.width() * unitsX,
+                            kUpperHeight * unitsY, lower.height() * unitsY);
+    };
+    Readout next = readoutWith(QSize(kBannerWidth, kLowerHeight));
     if (next.action == Readout::Action::Ignore)
         return;
+    // The banner takes the size its lines need, and is placed again for that size.
+    QSize lower(kBannerWidth, kLowerHeight);
+    if (next.action == Readout::Action::Show) {
+        const QRect text = QFontMetrics(readoutFont()).boundingRect(QRect(0, 0, 4000, 4000), Qt::AlignLeft | Qt::AlignTop,
+                                                                    next.text.trimmed());
+        lower = QSize(std::max(kBannerWidth, text.width() + 12), std::max(kLowerHeight, text.height() + 6));
+        if (lower != QSize(kBannerWidth, kLowerHeight))
+            next = readoutWith(lower);
+    }
+    m_lowerSize = lower;
     m_readout = next;
     update();
 }
@@ -117,7 +138,7 @@ void ChartView::paintEvent(QPaintEvent*)
     p.drawLine(chartToPixels(s, m_readout.lineX, -3500), chartToPixels(s, m_readout.lineX, 500));
 
     const QPointF upperAt = chartToPixels(s, m_readout.bannerLeft, m_readout.upperTop);
-    const QRectF upper(upperAt, QSizeF(kBannerWidth, kUpperHeight));
+    const QRectF upper(upperAt, QSizeF(m_lowerSize.width(), kUpperHeight));
     QLinearGradient blue(upper.topLeft(), upper.topRight());
     blue.setColorAt(0, QColor(0, 0, 255));
     blue.setColorAt(1, QColor(0, 255, 255));
@@ -129,18 +150,16 @@ void ChartView::paintEvent(QPaintEvent*)
     p.setPen(Qt::white);
     p.drawText(upper, Qt::AlignCenter, m_bannerText);
 
-    const QRectF lower(upper.bottomLeft(), QSizeF(kBannerWidth, kLowerHeight));
+    const QRectF lower(upper.bottomLeft(), QSizeF(m_lowerSize));
     QLinearGradient yellow(lower.topLeft(), lower.bottomLeft());
     yellow.setColorAt(0, QColor(255, 255, 0));
     yellow.setColorAt(1, QColor(255, 255, 128));
     p.fillRect(lower, yellow);
     p.setPen(QColor(160, 160, 0));
     p.drawRect(lower.adjusted(0, 0, -1, -1));
-    QFont songti(QStringLiteral("宋体"), 9);
-    songti.setFamilies({QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
-    p.setFont(songti);
+    p.setFont(readoutFont());
     p.setPen(Qt::black);
-    p.drawText(lower.adjusted(6, 0, -4, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_readout.text.trimmed());
+    p.drawText(lower.adjusted(6, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop, m_readout.text.trimmed());
 }
 
 } // namespace ance

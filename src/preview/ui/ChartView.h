@@ -4,7 +4,9 @@
 
 #include "preview/ChartGeometry.h"
 
+#include <QFont>
 #include <QImage>
+#include <QSize>
 #include <QWidget>
 
 namespace ance {
@@ -34,10 +36,14 @@ public:
     bool readoutVisible() const { return m_readout.action == Readout::Action::Show; }
     const Readout& readout() const { return m_readout; }
 
-    // Banner sizes in pixels (2000 × 300 and 2000 × 2000 twips).
+    // Banner sizes in pixels (2000 × 300 and 2000 × 2000 twips): the least they take. The
+    // lower banner grows to hold every line of its text; both banners share its width.
     static constexpr int kBannerWidth = 133;
     static constexpr int kUpperHeight = 20;
     static constexpr int kLowerHeight = 133;
+    QSize lowerBannerSize() const { return m_lowerSize; }
+    // The font of the lower banner's lines.
+    static QFont readoutFont();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +56,7 @@ private:
     QImage m_picture;
     Readout m_readout;
     QString m_bannerText;
+    QSize m_lowerSize{kBannerWidth, kLowerHeight};
 };
 
 } // namespace ance

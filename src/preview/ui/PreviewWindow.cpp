@@ -106,6 +106,7 @@ PreviewWindow::PreviewWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("formPreview"));
     setMinimizeVisible(true);
+    setMaximizeVisible(true);
     resize(px(12000), px(8000));
     applySkin();
 
@@ -399,8 +400,15 @@ void PreviewWindow::sizeColumns(int page)
     const int columns = grid->columnCount();
     if (columns < 1)
         return;
-    const int r = int((grid->width() - px(300)) / (columns - 0.5));
-    grid->setColumnWidth(0, r / 2);
+    const int available = grid->width() - px(300);
+    int r = int(available / (columns - 0.5));
+    // The year column is half a column, but never narrower than its title ("保单周年").
+    const QTableWidgetItem* title = grid->horizontalHeaderItem(0);
+    const int titleWidth = QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(title ? title->text() : QString()) + 14;
+    const int first = std::max(r / 2, titleWidth);
+    if (columns > 1 && first > r / 2)
+        r = std::max(20, (available - first) / (columns - 1));
+    grid->setColumnWidth(0, first);
     for (int c = 1; c < columns; ++c)
         grid->setColumnWidth(c, r);
 }
@@ -434,6 +442,7 @@ void PreviewWindow::setMaximizedLayout(bool maximized)
     for (PreviewLink* tool : m_toolLinks)
         tool->setVisible(maximized);
     relayout();
+    update(0, 0, width(), kTitleHeight);
 }
 
 void PreviewWindow::mouseDoubleClickEvent(QMouseEvent* event)

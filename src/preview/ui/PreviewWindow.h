@@ -61,6 +61,9 @@ public:
     void toggleTips();
     bool tipsShown() const;
     void setMaximizedLayout(bool maximized);
+    // The title bar's maximise/restore button switches the maximised layout.
+    void toggleMaximized() override { setMaximizedLayout(!m_maximized); }
+    bool shownMaximized() const override { return m_maximized; }
     bool maximizedLayout() const { return m_maximized; }
 
     PreviewLink* link(const QString& caption) const;

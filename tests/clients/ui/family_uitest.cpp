@@ -10,6 +10,7 @@
 #include "clients/ui/OpenListDialog.h"
 #include "clients/ui/PersonDialog.h"
 #include "clients/ui/PlanPage.h"
+#include "core/Dates.h"
 #include "core/Sqlite.h"
 
 #include <QCheckBox>
@@ -166,6 +167,40 @@ private slots:
         QCOMPARE(driver.seen().back().text, QStringLiteral("已经有8位成员了，达到了系统的最大值。"));
         QVERIFY(driver.done());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Person")), 8);
+    }
+
+    // The agent clicks into the year of the birthday box and types the date's digits.
+    void birthdayTypedAfterAClick()
+    {
+        ModalDriver driver;
+        driver.type(QStringLiteral("周家"));
+        m_window->familyPage()->newFamily();
+        driver.then([](QWidget* w) {
+            auto* dialog = qobject_cast<PersonDialog*>(w);
+            QVERIFY2(dialog, "expected the member dialog");
+            QTest::keyClicks(dialog->nameBox(), QStringLiteral("周明"));
+            if (!dialog->birthdayKnown()->isChecked())
+                QTest::mouseClick(dialog->birthdayKnown(), Qt::LeftButton);
+            QVERIFY(dialog->birthdayPicker()->isEnabled());
+            auto* line = dialog->birthdayPicker()->findChild<QLineEdit*>();
+            QVERIFY(line);
+            QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(6, line->height() / 2));
+            QTest::keyClicks(dialog->birthdayPicker(), QStringLiteral("19850312"));
+            QCOMPARE(dialog->birthdayPicker()->date(), QDate(1985, 3, 12));
+            QCOMPARE(dialog->ageBox()->text(), QString::number(AgeOn(programToday(), QDate(1985, 3, 12))));
+            // A second click on the month replaces the month alone.
+            const int monthX = line->fontMetrics().horizontalAdvance(QStringLiteral("1985年0"));
+            QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(monthX, line->height() / 2));
+            QTest::keyClicks(dialog->birthdayPicker(), QStringLiteral("11"));
+            QCOMPARE(dialog->birthdayPicker()->date(), QDate(1985, 11, 12));
+            QTest::keyClick(dialog->nameBox(), Qt::Key_Return);
+        });
+        m_window->familyPage()->addMember();
+        QVERIFY(driver.done());
+        QTableWidget* grid = m_window->familyPage()->grid();
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("1985年11月12日"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Person WHERE Name = ?1"), {QStringLiteral("周明")}), 1);
     }
 
     void memberDialogRefusalsKeepItOpen()

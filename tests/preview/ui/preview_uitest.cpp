@@ -19,6 +19,7 @@
 #include "ui/Skin.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDir>
 #include <QMenu>
 #include <QStackedWidget>
@@ -114,12 +115,46 @@ private slots:
         chart->readoutAt(middle.toPoint());
         QVERIFY(chart->readoutVisible());
         QVERIFY(chart->readout().text.contains(QStringLiteral("保单周年：%1").arg(chart->readout().year)));
+        // The lower banner holds every line of the read-out.
+        const QRect needed = QFontMetrics(ChartView::readoutFont())
+                                 .boundingRect(QRect(0, 0, 4000, 4000), Qt::AlignLeft | Qt::AlignTop, chart->readout().text.trimmed());
+        QVERIFY(chart->lowerBannerSize().height() >= needed.height() + 4);
+        QVERIFY(chart->lowerBannerSize().width() >= needed.width() + 10);
         // Toggling back hides the read-out and shows the tables.
         window.link(QStringLiteral(" ◇显示数据"))->click();
         QVERIFY(!chart->readoutVisible());
         QVERIFY(window.grid(2)->isVisible());
         // An empty table keeps a white picture.
         QVERIFY(!window.chart(4)->chartShape().drawable);
+    }
+
+    // The title bar's maximise/restore button, clicked as the agent does.
+    void titleBarMaximizesAndRestores()
+    {
+        PreviewWindow window;
+        window.show();
+        const QPoint button(window.width() - 53 + 8, 15);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, button);
+        QVERIFY(window.maximizedLayout());
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(window.width() - 53 + 8, 15));
+        QVERIFY(!window.maximizedLayout());
+    }
+
+    // "保单周年" fits its column in every benefit table, however many columns it has.
+    void yearTitleNeverClipped()
+    {
+        PreviewWindow window;
+        window.show();
+        for (int page = 2; page < kPreviewPageCount; ++page) {
+            QTableWidget* grid = window.grid(page);
+            if (!grid || grid->columnCount() < 1 || !grid->horizontalHeaderItem(0))
+                continue;
+            window.showPage(page);
+            const QString title = grid->horizontalHeaderItem(0)->text();
+            QCOMPARE(title, QStringLiteral("保单周年"));
+            const int needed = QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(title);
+            QVERIFY2(grid->columnWidth(0) >= needed + 6, qPrintable(QStringLiteral("page %1").arg(page)));
+        }
     }
 
     void maximizeListsTheTools()
