@@ -17,7 +17,7 @@ CREATE INDEX "DetailStID" ON "Detail" ("StID");
 CREATE TABLE "Page" ("ID" INTEGER NOT NULL, "Name" TEXT, "Style" INTEGER, "Title" TEXT, "ContextA" TEXT, "ContextB" TEXT);
 CREATE UNIQUE INDEX "PageName" ON "Page" ("Name");
 
-INSERT INTO "Page" VALUES (1001, '封面', 1, '{[家庭名称]}家庭保障计划',
+INSERT INTO "Page" VALUES (1001, '封面', 1, '{[家庭名称]}保障计划',
 '专为{[家庭主成员]}设计
 保险代理人：{[代理人姓名]}
 {[其它相关-当前日期]}', '');

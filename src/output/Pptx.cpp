@@ -119,14 +119,14 @@ QByteArray placeholderAttributes(const Holder& holder)
     return out + "/>";
 }
 
-// Paragraphs of `text`, one per line.
-QByteArray paragraphs(const QString& text)
+// Paragraphs of `text`, one per line; `centred` for the title slide's texts.
+QByteArray paragraphs(const QString& text, bool centred)
 {
     QString clean = text;
     clean.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QByteArray out;
     for (const QString& line : clean.split(QLatin1Char('\n'))) {
-        out += "<a:p>";
+        out += centred ? "<a:p><a:pPr algn=\"ctr\"/>" : "<a:p>";
         if (!line.isEmpty())
             out += "<a:r><a:rPr lang=\"zh-CN\" altLang=\"en-US\" dirty=\"0\"/><a:t>" + xmlEscaped(line) + "</a:t></a:r>";
         out += "<a:endParaRPr lang=\"zh-CN\" altLang=\"en-US\" dirty=\"0\"/></a:p>";
@@ -141,7 +141,8 @@ QByteArray placeholderShape(int id, const QString& name, const Holder& holder, c
         + "\"/><p:cNvSpPr><a:spLocks noGrp=\"1\"/></p:cNvSpPr><p:nvPr>" + placeholderAttributes(holder)
         + "</p:nvPr></p:nvSpPr><p:spPr>" + xfrm(holder.rect)
         + "</p:spPr><p:txBody><a:bodyPr><a:normAutofit/></a:bodyPr><a:lstStyle/>";
-    out += text ? paragraphs(*text) : QByteArray("<a:p><a:endParaRPr lang=\"zh-CN\" altLang=\"en-US\"/></a:p>");
+    const bool centred = QByteArray(holder.type) == "ctrTitle" || QByteArray(holder.type) == "subTitle";
+    out += text ? paragraphs(*text, centred) : QByteArray("<a:p><a:endParaRPr lang=\"zh-CN\" altLang=\"en-US\"/></a:p>");
     return out + "</p:txBody></p:sp>";
 }
 

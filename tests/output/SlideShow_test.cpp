@@ -205,10 +205,10 @@ TEST_F(SlideDbTest, ShowConvertsAndTestModeKeepsFamilyPlaceholders)
     ASSERT_FALSE(testPdf.isEmpty());
     EXPECT_EQ(pdfPageCount(normalPdf), 8);
     const QString shown = pdfText(normalPdf);
-    for (const QString& expected : {QStringLiteral("张&<家>家庭保障计划"), QStringLiteral("《保障方案》概要"), QStringLiteral("李四")})
+    for (const QString& expected : {QStringLiteral("张&<家>保障计划"), QStringLiteral("《保障方案》概要"), QStringLiteral("李四")})
         EXPECT_TRUE(shown.contains(expected)) << expected.toStdString() << "\n" << shown.toStdString();
     const QString tested = pdfText(testPdf);
-    EXPECT_TRUE(tested.contains(QStringLiteral("{%家庭名称%}家庭保障计划"))) << tested.toStdString();
+    EXPECT_TRUE(tested.contains(QStringLiteral("{%家庭名称%}保障计划"))) << tested.toStdString();
     EXPECT_TRUE(tested.contains(QStringLiteral("李四")));
 }
 
