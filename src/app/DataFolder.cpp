@@ -9,7 +9,11 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-static void initDataResources() { Q_INIT_RESOURCE(ance_data); }
+static void initDataResources()
+{
+    Q_INIT_RESOURCE(ance_data);
+    Q_INIT_RESOURCE(ance_slides);
+}
 
 namespace ance {
 namespace {
@@ -48,7 +52,7 @@ bool copyResourceTree(const QString& from, const QString& to, QString* error)
 
 bool fill(const QString& folder, QString* error)
 {
-    for (const char* sub : {"system", "registry", "BackGround", "Skin"}) {
+    for (const char* sub : {"system", "registry", "BackGround", "Skin", "PowerPoint/PPT", "PowerPoint/Pot", "PowerPoint/Pic"}) {
         if (!QDir().mkpath(folder + u'/' + QLatin1String(sub))) {
             *error = QStringLiteral("无法创建文件夹：%1").arg(folder + u'/' + QLatin1String(sub));
             return false;
@@ -57,6 +61,8 @@ bool fill(const QString& folder, QString* error)
     if (!createDatabaseFromScript(QStringLiteral(":/ance/sql/client.sql"), folder + QStringLiteral("/Private.dll"), error))
         return false;
     if (!createDatabaseFromScript(QStringLiteral(":/ance/sql/agent.sql"), folder + QStringLiteral("/Aveno.dll"), error))
+        return false;
+    if (!createDatabaseFromScript(QStringLiteral(":/ance/sql/slides.sql"), folder + QStringLiteral("/PowerPoint/PPT.dll"), error))
         return false;
     QFile ini(folder + QStringLiteral("/Aveno.ini"));
     if (!ini.open(QIODevice::WriteOnly) || ini.write(kDefaultAvenoIni) < 0) {

@@ -71,6 +71,8 @@ int cmdCheckTexts(Context& context);
 
 // Commands of the document output (CliOutput.cpp).
 int cmdProposal(Context& context);
+// The slide show of a stored plan (CliSlides.cpp).
+int cmdSlides(Context& context);
 
 // Commands of the profile rows (CliProfile.cpp).
 int cmdProfile(Context& context);

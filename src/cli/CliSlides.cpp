@@ -1,0 +1,115 @@
+// The slide show of a stored plan, written as a .pptx.
+#include "Cli.h"
+
+#include "app/DataFolder.h"
+#include "app/Environment.h"
+#include "clients/Families.h"
+#include "clients/Plans.h"
+#include "core/Dates.h"
+#include "core/Sqlite.h"
+#include "engine/ProductDb.h"
+#include "output/ProposalSource.h"
+#include "output/SlideShow.h"
+#include "preview/Preview.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace ance::cli {
+namespace {
+
+// The id of the row whose ID or Name is `key` (an id wins over a name).
+int rowId(Db& db, const QString& table, const QString& key, int familyId)
+{
+    const QString owner = familyId ? QStringLiteral(" AND FID=?2") : QString();
+    auto params = [&](const QVariant& value) { return familyId ? QVariantList{value, familyId} : QVariantList{value}; };
+    bool numeric = false;
+    const int id = key.toInt(&numeric);
+    if (numeric) {
+        const QVariant found = db.scalar(QStringLiteral("SELECT ID FROM \"%1\" WHERE ID=?1%2").arg(checkedTableName(table), owner), params(id));
+        if (found.isValid())
+            return found.toInt();
+    }
+    return db.scalar(QStringLiteral("SELECT ID FROM \"%1\" WHERE Name=?1%2 ORDER BY ID LIMIT 1").arg(checkedTableName(table), owner),
+                     params(key))
+        .toInt();
+}
+
+} // namespace
+
+int cmdSlides(Context& context)
+{
+    const auto familyKey = context.required(QStringLiteral("--family"));
+    const auto planKey = context.required(QStringLiteral("--plan"));
+    const auto out = context.required(QStringLiteral("--out"));
+    if (!familyKey || !planKey || !out)
+        return 1;
+    const QString path = QFileInfo(*out).absoluteFilePath();
+    if (isDataFolderOwnPath(appState().paths.programFolder, path))
+        return fail(dataFolderOwnPathMessage(path));
+    if (appState().databases.slide.isEmpty())
+        return fail(QStringLiteral("没有找到幻灯片数据库：%1")
+                        .arg(QDir::toNativeSeparators(appState().paths.programFolder + QStringLiteral("PowerPoint/PPT.dll"))));
+    const QString formatName = context.option(QStringLiteral("--format")).value_or(CurrentSlideFormatName());
+    const QString mode = context.flag(QStringLiteral("--test")) ? kSlideTestMode : kSlideMode;
+    try {
+        Db client(appState().databases.client);
+        ProductDb product(appState().databases.product);
+        Db slideDb(appState().databases.slide);
+        LoadedPlan& plan = loadedPlan();
+        ClientSession session{client, product, plan};
+        const int familyId = rowId(client, QStringLiteral("Family"), *familyKey, 0);
+        if (!familyId || !OpenFamily(session, familyId))
+            return fail(QStringLiteral("没有找到家庭：%1").arg(*familyKey));
+        const int planId = rowId(client, QStringLiteral("Project"), *planKey, familyId);
+        if (!planId || !OpenPlan(session, planId))
+            return fail(QStringLiteral("没有找到方案：%1").arg(*planKey));
+        const PreviewData preview = BuildPreview(plan, product, configuredCompanyName(), readDisplayOptions());
+        const QString programFolder = appState().paths.programFolder;
+        // --repeat N times the whole making of the show (charts drawn, slides written, file
+        // saved) and reports the median, as a benchmark.
+        const int repeat = std::max(1, context.option(QStringLiteral("--repeat")).value_or(QStringLiteral("1")).toInt());
+        QVector<double> times;
+        SlideShowResult result;
+        for (int run = 0; run < repeat; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const ProposalInput proposal = proposalInputFrom(preview, plan, client, product, programFolder, programToday());
+            SlideShowInput input;
+            input.values = slideValuesFrom(proposal, plan, client, QDateTime(programToday(), QTime::currentTime()));
+            input.pictures.picFolder = programFolder + QStringLiteral("PowerPoint/Pic");
+            input.pictures.agentPhoto = proposal.agentPhoto;
+            input.pictures.insurerLogo = insurerLogoPicture();
+            for (size_t i = 0; i < input.pictures.charts.size(); ++i)
+                input.pictures.charts[i] = proposal.charts[i];
+            result = GenerateSlideShow(mode, slideDb, formatName, input, path);
+            times << double(timer.nsecsElapsed()) / 1e6;
+            if (!result.ok)
+                break;
+        }
+        if (!result.ok)
+            return fail(result.status + (result.error.isEmpty() ? QString() : QStringLiteral("\n") + result.error));
+        std::sort(times.begin(), times.end());
+        QJsonObject report{{"file", QDir::toNativeSeparators(result.path)},
+                           {"outcome", result.status},
+                           {"format", formatName},
+                           {"mode", mode},
+                           {"slides", result.slides},
+                           {"policies", plan.policyCount}};
+        if (repeat > 1) {
+            report.insert("runs", repeat);
+            report.insert("medianMs", times[times.size() / 2]);
+        }
+        printJson(report);
+        return 0;
+    } catch (const DbError& error) {
+        return fail(error.message());
+    }
+}
+
+} // namespace ance::cli

@@ -1,0 +1,256 @@
+#include "SlideShow.h"
+
+#include "Pptx.h"
+#include "app/Environment.h"
+#include "core/Sqlite.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+
+namespace ance {
+namespace {
+
+const QString kSection = QStringLiteral("PPT Option");
+const QString kFormatKey = QStringLiteral("格式");
+
+// Pictures larger than this are not read (a damaged or hostile file could claim any size).
+constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
+
+bool guiFonts()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+QImage readPicture(const QString& path, QByteArray* bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureBytes)
+        return {};
+    *bytes = file.readAll();
+    return QImage::fromData(*bytes);
+}
+
+int chartIndex(const QString& reference)
+{
+    static const QStringList names = {QStringLiteral("基本"), QStringLiteral("分红"), QStringLiteral("万能"), QStringLiteral("投连"),
+                                      QStringLiteral("简约")};
+    return int(names.indexOf(reference.mid(4, 2)));
+}
+
+// What fills one content placeholder of a layout.
+enum class Part { Text, Picture };
+
+struct LayoutPlan {
+    pptx::Layout layout;
+    QVector<Part> parts;  // ContextA, then ContextB
+};
+
+std::optional<LayoutPlan> layoutPlan(int code)
+{
+    using pptx::Layout;
+    switch (code) {
+    case 1: return LayoutPlan{Layout::Title, {Part::Text}};
+    case 2: return LayoutPlan{Layout::Text, {Part::Text}};
+    case 3: return LayoutPlan{Layout::Text, {Part::Picture}};
+    case 5: return LayoutPlan{Layout::TextAndPicture, {Part::Text, Part::Picture}};
+    case 6: return LayoutPlan{Layout::PictureAndText, {Part::Picture, Part::Text}};
+    case 7: return LayoutPlan{Layout::TwoColumnText, {Part::Text, Part::Text}};
+    case 8: return LayoutPlan{Layout::TwoColumnText, {Part::Picture, Part::Picture}};
+    default: return std::nullopt;  // 4 (a table) and unknown codes add no slide
+    }
+}
+
+} // namespace
+
+std::optional<SlideFormat> ReadSlideFormat(Db& slideDb, const QString& name)
+{
+    Statement& style = slideDb.query(QStringLiteral("SELECT ID, Name, Color FROM Style WHERE Name=?1 LIMIT 1"), {name});
+    if (!style.next())
+        return std::nullopt;
+    SlideFormat format;
+    format.id = style.value(0).toLongLong();
+    format.name = style.value(1).toString();
+    format.color = style.value(2).toString();
+    Statement& detail = slideDb.query(QStringLiteral("SELECT List FROM Detail WHERE StID=?1 ORDER BY rowid"), {format.id});
+    while (detail.next())
+        format.entries << detail.value(0).toString();
+    return format;
+}
+
+std::optional<SlidePage> ReadSlidePage(Db& slideDb, const QString& name)
+{
+    Statement& row = slideDb.query(
+        QStringLiteral("SELECT Name, Style, Title, ContextA, ContextB FROM Page WHERE Name=?1 LIMIT 1"), {name});
+    if (!row.next())
+        return std::nullopt;
+    return SlidePage{row.value(0).toString(), row.value(1).toInt(), row.value(2).toString(), row.value(3).toString(),
+                     row.value(4).toString()};
+}
+
+QString CurrentSlideFormatName()
+{
+    const QString name = ReadSetting(kSection, kFormatKey, QString());
+    return name.isEmpty() ? kDefaultSlideFormat : name;
+}
+
+QImage sampleSlidePicture()
+{
+    // An example benefit chart: axes, rising bars and a line, no text (drawn the same
+    // everywhere, with or without fonts).
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect plot(80, 40, 680, 480);
+    p.setPen(QPen(QColor(200, 200, 200), 1));
+    for (int i = 1; i <= 4; ++i)
+        p.drawLine(plot.left(), plot.bottom() - i * plot.height() / 5, plot.right(), plot.bottom() - i * plot.height() / 5);
+    p.setPen(QPen(QColor(60, 60, 60), 3));
+    p.drawLine(plot.bottomLeft(), plot.bottomRight());
+    p.drawLine(plot.bottomLeft(), plot.topLeft());
+    const int bars = 12;
+    const int step = plot.width() / bars;
+    QPolygonF line;
+    for (int i = 0; i < bars; ++i) {
+        const int height = 40 + i * 32;
+        p.fillRect(QRect(plot.left() + i * step + 10, plot.bottom() - height, step - 20, height), QColor(0x4F, 0x81, 0xBD));
+        line << QPointF(plot.left() + i * step + step / 2.0, plot.bottom() - 20 - i * i * 3.0);
+    }
+    p.setPen(QPen(QColor(0xC0, 0x50, 0x4D), 5));
+    p.drawPolyline(line);
+    return image;
+}
+
+QImage insurerLogoPicture()
+{
+    const auto company = ConfiguredCompany();
+    if (!company)
+        return {};
+    QImage badge(300, 160, QImage::Format_ARGB32_Premultiplied);
+    badge.fill(Qt::transparent);
+    QPainter p(&badge);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = company->code == QStringLiteral("CLIC")   ? QColor(0, 112, 74)
+                          : company->code == QStringLiteral("CPIC") ? QColor(0, 84, 160)
+                                                                    : QColor(222, 96, 20);
+    p.setBrush(colour);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(badge.rect().adjusted(2, 2, -2, -2), 24, 24);
+    // Texts need the platform's fonts, which only a GUI application has.
+    if (guiFonts()) {
+        p.setPen(Qt::white);
+        QFont f;
+        f.setBold(true);
+        f.setPixelSize(52);
+        p.setFont(f);
+        p.drawText(QRect(0, 12, badge.width(), 88), Qt::AlignCenter, company->shortName);
+        f.setPixelSize(26);
+        p.setFont(f);
+        p.drawText(QRect(0, 96, badge.width(), 48), Qt::AlignCenter, company->code);
+    }
+    return badge;
+}
+
+QImage ResolveSlidePicture(const QString& reference, const SlidePictures& pictures, bool testMode, bool* fellBack)
+{
+    QImage picture;
+    QByteArray bytes;
+    if (!reference.isEmpty() && QFileInfo(reference).isFile()) {
+        picture = readPicture(reference, &bytes);
+    } else if (!reference.isEmpty() && !pictures.picFolder.isEmpty()
+               && QFileInfo(QDir(pictures.picFolder).filePath(reference)).isFile()) {
+        picture = readPicture(QDir(pictures.picFolder).filePath(reference), &bytes);
+    } else if (reference == QStringLiteral("{[代理人照片]}")) {
+        picture = pictures.agentPhoto;
+    } else if (reference == QStringLiteral("{[保险公司徽标]}")) {
+        picture = pictures.insurerLogo;
+    } else if (!testMode) {
+        const int chart = chartIndex(reference);
+        if (chart >= 0)
+            picture = pictures.charts[size_t(chart)];
+    }
+    if (fellBack)
+        *fellBack = picture.isNull();
+    return picture.isNull() ? sampleSlidePicture() : picture;
+}
+
+SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QString& formatName, const SlideShowInput& input,
+                                  const QString& outPath, const std::function<void(const QString&)>& status)
+{
+    const bool testMode = mode == kSlideTestMode;
+    const QString name = formatName.isEmpty() ? kDefaultSlideFormat : formatName;
+    auto report = [&](const QString& line) {
+        if (status)
+            status(line);
+    };
+    SlideShowResult result;
+    result.status = QStringLiteral("生成幻灯片《%1》没有成功，请重新生成。").arg(name);
+    try {
+        const std::optional<SlideFormat> format = ReadSlideFormat(slideDb, name);
+        if (!format) {
+            result.error = QStringLiteral("没有找到幻灯片输出格式《%1》。").arg(name);
+            report(result.status);
+            return result;
+        }
+        report(QStringLiteral("打开幻灯片程序，建立新文档..."));
+        pptx::Presentation show;
+        show.title = ReplacePlaceholders(QStringLiteral("{[家庭名称]}"), input.values, testMode);
+        // One media part per picture reference, however many slides show it.
+        QHash<QString, int> media;
+        auto pictureMedia = [&](const QString& reference) {
+            if (const auto found = media.constFind(reference); found != media.constEnd())
+                return *found;
+            const int index = show.addPicture(ResolveSlidePicture(reference, input.pictures, testMode));
+            media.insert(reference, index);
+            return index;
+        };
+        for (const QString& entry : format->entries) {
+            const QString pageName = entry.left(entry.size() - 4);
+            if (entry.endsWith(kFilePageMark)) {
+                // File pages (slides copied from another presentation) are not carried over yet.
+                report(QStringLiteral("输出") + pageName + QStringLiteral("..."));
+                continue;
+            }
+            const std::optional<SlidePage> page = ReadSlidePage(slideDb, pageName);
+            if (!page)
+                continue;
+            const QString title = ReplacePlaceholders(page->title, input.values, testMode);
+            report(QStringLiteral("输出") + pageName + QStringLiteral("..."));
+            const std::optional<LayoutPlan> plan = layoutPlan(page->layout);
+            if (!plan)
+                continue;
+            pptx::Slide slide;
+            slide.layout = plan->layout;
+            slide.title = title;
+            const QString contexts[2] = {page->contextA, page->contextB};
+            for (int i = 0; i < plan->parts.size(); ++i) {
+                if (plan->parts[i] == Part::Text)
+                    slide.contents.append(pptx::Content{ReplacePlaceholders(contexts[i], input.values, testMode), 0});
+                else
+                    slide.contents.append(pptx::Content{QString(), pictureMedia(contexts[i])});
+            }
+            show.addSlide(std::move(slide));
+        }
+        QString error;
+        if (!show.save(outPath, &error)) {
+            result.error = error;
+            report(result.status);
+            return result;
+        }
+        result.ok = true;
+        result.path = outPath;
+        result.slides = show.slideCount();
+        result.status = QStringLiteral("成功生成幻灯片《%1》！").arg(name);
+    } catch (const DbError& e) {
+        result.error = e.message();
+    }
+    report(result.status);
+    return result;
+}
+
+} // namespace ance

@@ -1,0 +1,90 @@
+// The slide show: the slide database (output formats, their page lists, custom pages) and the
+// generation of a .pptx from a format for the open family and plan.
+//
+// Warning: generation never leaves a half-written file: the show is written to a temporary
+// name and renamed when complete. Pictures that cannot be found or read become the sample
+// picture and never stop the generation.
+#pragma once
+
+#include "SlidePlaceholders.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace ance {
+
+class Db;
+
+inline const QString kDefaultSlideFormat = QStringLiteral("默认");
+inline const QString kNoDesign = QStringLiteral("(空)");
+inline const QString kFilePageMark = QStringLiteral("<文件>");
+inline const QString kCustomPageMark = QStringLiteral("<自设>");
+inline const QString kSlideMode = QStringLiteral("幻灯片");
+inline const QString kSlideTestMode = QStringLiteral("幻灯片 测试");
+
+// A row of the Style table with its Detail rows in the order written.
+struct SlideFormat {
+    long long id = 0;
+    QString name;
+    QString color;
+    QStringList entries;  // page name + "<文件>" or "<自设>"
+};
+
+// A row of the Page table.
+struct SlidePage {
+    QString name;
+    int layout = 0;  // Style: 0 file page, 1..8 custom layouts
+    QString title;
+    QString contextA;
+    QString contextB;
+};
+
+std::optional<SlideFormat> ReadSlideFormat(Db& slideDb, const QString& name);
+std::optional<SlidePage> ReadSlidePage(Db& slideDb, const QString& name);
+
+// The setting "PPT Option"/"格式", or "默认" when it is empty.
+QString CurrentSlideFormatName();
+
+// The pictures a show may use besides files.
+struct SlidePictures {
+    QString picFolder;     // PowerPoint/Pic of the data folder
+    QImage agentPhoto;     // null when there is none
+    QImage insurerLogo;    // null when there is none
+    std::array<QImage, 5> charts;  // basic, dividend, universal, unit-linked, simple; null when not drawn
+};
+
+// The built-in example chart shown where a picture is missing.
+QImage sampleSlidePicture();
+// The configured insurer's badge (short name and code); null when no insurer is configured.
+QImage insurerLogoPicture();
+
+// The picture for a page's reference: an existing file, a file in the picture folder, the
+// agent's photo, the insurer's logo or a chart ("{[方案基本利益图]}"); in test mode any other
+// placeholder is the sample. Whatever cannot be found or read gives the sample; `fellBack`
+// tells which happened.
+QImage ResolveSlidePicture(const QString& reference, const SlidePictures& pictures, bool testMode, bool* fellBack = nullptr);
+
+struct SlideShowInput {
+    SlideValues values;
+    SlidePictures pictures;
+};
+
+struct SlideShowResult {
+    bool ok = false;
+    QString status;  // the generation window's last status line
+    QString error;   // why, when not ok
+    QString path;
+    int slides = 0;
+};
+
+// Generates the format `formatName` (empty: "默认") into `outPath` in the mode "幻灯片" or
+// "幻灯片 测试". `status` receives the progress lines.
+SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QString& formatName, const SlideShowInput& input,
+                                  const QString& outPath, const std::function<void(const QString&)>& status = {});
+
+} // namespace ance
