@@ -7,5 +7,7 @@ namespace ance::bench {
 void benchClients();
 // The illustration engine.
 void benchEngine();
+// The route lookup.
+void benchRoutes();
 
 } // namespace ance::bench

@@ -8,5 +8,6 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     ance::bench::benchClients();
     ance::bench::benchEngine();
+    ance::bench::benchRoutes();
     return 0;
 }

@@ -70,6 +70,10 @@ bool fill(const QString& folder, QString* error)
         return false;
     }
     ini.close();
+    // The material folder's catalogue; its shipped documents come with the templates below.
+    if (!QDir().mkpath(folder + QStringLiteral("/Info"))
+        || !createDatabaseFromScript(QStringLiteral(":/ance/sql/folder.sql"), folder + QStringLiteral("/Info/Info.dll"), error))
+        return false;
     // Further templates (skins, cover pictures, tool databases) ship under :/ance/home.
     return copyResourceTree(QStringLiteral(":/ance/home"), folder, error);
 }

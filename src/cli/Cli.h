@@ -89,4 +89,10 @@ int cmdTax(Context& context);
 int cmdAnnuity(Context& context);
 int cmdBank(Context& context);
 
+// Route lookup (CliRoutes.cpp).
+int cmdRoute(Context& context);
+
+// Material folder (CliMaterial.cpp).
+int cmdMaterial(Context& context);
+
 } // namespace ance::cli

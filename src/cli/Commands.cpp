@@ -24,6 +24,8 @@ const QVector<Command>& commands()
         {"annuity", "annuity --age A --sex 男|女 --premium P [--frequency 每年领取|每月领取] [--mode 方式一|方式二|方式三] --years N [--out FILE.docx]  年金换算", true, cmdAnnuity},
         {"bank", "bank --deposit D --deposit-years n --rate R --years N [--out FILE.docx]  银行存款演示（R 如 1.75 表示 1.75%）", true, cmdBank},
         {"profile", "profile [--name N --agent-no A --licence L --company C ...]  设置并打印代理人与公司资料", true, cmdProfile},
+        {"route", "route --city C --from S --to T | --city C --line L  线路查询：直达线路与换乘站，或线路的站点", false, cmdRoute},
+        {"material", "material search 关键字… | material list [--folder F]  展业夹：按关键字搜索（按匹配数排序），或列出文件夹与其中的文件", true, cmdMaterial},
         {"check-texts", "check-texts                  列出保险责任描述中产品规则不认识的 #关键字#", true, cmdCheckTexts},
     };
     return table;

@@ -155,7 +155,7 @@ TEST_F(SetUpDatabasesTest, ProductFileIsFreshTemporaryAndRemovedAtExit)
     EXPECT_TRUE(QFileInfo::exists(appState().databases.agent)); // copied from its template
     EXPECT_TRUE(appState().databases.slide.isEmpty());
     EXPECT_TRUE(appState().databases.analysis.isEmpty());
-    EXPECT_TRUE(appState().databases.folder.isEmpty());
+    EXPECT_EQ(appState().databases.folder, home + "/Info/Info.dll"); // the material folder is installed
     ShutdownCleanup();
     EXPECT_FALSE(QFileInfo::exists(product));
 }
