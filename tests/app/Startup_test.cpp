@@ -153,9 +153,10 @@ TEST_F(SetUpDatabasesTest, ProductFileIsFreshTemporaryAndRemovedAtExit)
     EXPECT_EQ(appState().databases.client, home + "/Private.dll");
     EXPECT_EQ(appState().databases.agent, home + "/system/MsROM32.dll");
     EXPECT_TRUE(QFileInfo::exists(appState().databases.agent)); // copied from its template
-    EXPECT_TRUE(appState().databases.slide.isEmpty());
+    // the slide and material folder databases are installed with the data folder
+    EXPECT_EQ(appState().databases.slide, home + "/PowerPoint/PPT.dll");
     EXPECT_TRUE(appState().databases.analysis.isEmpty());
-    EXPECT_EQ(appState().databases.folder, home + "/Info/Info.dll"); // the material folder is installed
+    EXPECT_EQ(appState().databases.folder, home + "/Info/Info.dll");
     ShutdownCleanup();
     EXPECT_FALSE(QFileInfo::exists(product));
 }
