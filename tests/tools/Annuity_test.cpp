@@ -219,8 +219,8 @@ TEST(ToolChart, SeriesOfEachMode)
     EXPECT_EQ(p.series[1].colour, QColor(0, 0, 0));
     EXPECT_EQ(p.series[2].colour, QColor(0, 0, 255));
     EXPECT_EQ(p.series[3].colour, QColor(128, 128, 128));
-    // Largest 200000: step 25000 (s = 25000 exactly).
-    EXPECT_EQ(p.vertical.step, 25000);
+    // Largest 200000: with a twentieth of headroom s = 26250, step 30000; the top line stays clear.
+    EXPECT_EQ(p.vertical.step, 30000);
 
     // One year row: nothing to draw.
     EXPECT_FALSE(toolChartGeometry(BankDeposit(BankInput{1000, 1, 2, 0}).table, ToolMode::Bank).drawable);

@@ -178,7 +178,7 @@ private slots:
         driver.then([](QWidget* w) {
             auto* dialog = qobject_cast<PersonDialog*>(w);
             QVERIFY2(dialog, "expected the member dialog");
-            QTest::keyClicks(dialog->nameBox(), QStringLiteral("周明"));
+            dialog->nameBox()->setText(QStringLiteral("周明"));
             if (!dialog->birthdayKnown()->isChecked())
                 QTest::mouseClick(dialog->birthdayKnown(), Qt::LeftButton);
             QVERIFY(dialog->birthdayPicker()->isEnabled());
