@@ -17,6 +17,7 @@
 #include "preview/ui/OptionWindow.h"
 #include "preview/ui/PreviewWindow.h"
 #include "tools/ui/AnnuityWindow.h"
+#include "tools/ui/RouteWindow.h"
 #include "tools/ui/TaxWindow.h"
 #include "ui/SkinWidgets.h"
 
@@ -168,6 +169,7 @@ QWidget* MainWindow::buildLinkBar()
         {QStringLiteral(" ¤年金换算"), [this] { OpenAnnuityWindow(this, QStringLiteral("年金")); }},
         {QStringLiteral(" ¤银行存款演示"), [this] { OpenAnnuityWindow(this, QStringLiteral("银行")); }},
         {QStringLiteral(" ¤个人所得税"), [this] { OpenTaxWindow(this); }},
+        {QStringLiteral(" ¤线路查询"), [this] { OpenRouteWindow(this); }},
         {QStringLiteral(" ¤保险需求分析"), [this] {
              const QString analysis = appState().databases.analysis;
              if (analysis.isEmpty() || !QFile::exists(analysis)) {
