@@ -17,6 +17,7 @@
 #include "preview/ui/OptionWindow.h"
 #include "preview/ui/PreviewWindow.h"
 #include "tools/ui/AnnuityWindow.h"
+#include "tools/ui/FolderWindow.h"
 #include "tools/ui/RouteWindow.h"
 #include "tools/ui/TaxWindow.h"
 #include "ui/SkinWidgets.h"
@@ -164,7 +165,7 @@ QWidget* MainWindow::buildLinkBar()
              if (folder.isEmpty() || !QFile::exists(folder))
                  guiPrompter().showMessage(kMissingDatabase, 48, {});
              else
-                 notAvailable();
+                 OpenFolderWindow(this);
          }},
         {QStringLiteral(" ¤年金换算"), [this] { OpenAnnuityWindow(this, QStringLiteral("年金")); }},
         {QStringLiteral(" ¤银行存款演示"), [this] { OpenAnnuityWindow(this, QStringLiteral("银行")); }},

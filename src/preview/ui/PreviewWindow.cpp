@@ -9,6 +9,7 @@
 #include "output/ui/PageOptionWindow.h"
 #include "core/Text.h"
 #include "preview/PreviewTexts.h"
+#include "tools/ui/FolderWindow.h"
 #include "tools/ui/AnnuityWindow.h"
 #include "tools/ui/TaxWindow.h"
 #include "ui/MessageBox.h"
@@ -179,7 +180,7 @@ QWidget* PreviewWindow::buildLeftBar()
         if (folder.isEmpty() || !QFile::exists(folder))
             ShowMessage(kMissingDatabase, 48, {}, this);
         else
-            notAvailable();
+            OpenFolderWindow(this);
     });
     add(QStringLiteral(" ¤年金换算"), [this] { OpenAnnuityWindow(this, QStringLiteral("年金")); });
     add(QStringLiteral(" ¤银行存款演示"), [this] { OpenAnnuityWindow(this, QStringLiteral("银行")); });

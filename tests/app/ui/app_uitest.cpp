@@ -303,6 +303,7 @@ private slots:
         ModalDriver driver;
         driver.press(kOk).press(kOk);
         window.clickLink(QStringLiteral("¤个人所得税"));
+        QFile::remove(appState().databases.folder);  // the material folder's catalogue is lost
         window.clickLink(QStringLiteral("¤我的展业夹"));
         QCOMPARE(driver.seen().size(), 2);
         QVERIFY(driver.texts()[0].contains(QStringLiteral("尚未提供")));

@@ -3,16 +3,27 @@
 #include "../../clients/ui/UiDriver.h"
 
 #include "tools/Routes.h"
+#include "tools/FolderDb.h"
+#include "tools/ui/FolderDialogs.h"
+#include "tools/ui/FolderWindow.h"
 #include "tools/ui/RouteWindow.h"
+#include "app/Environment.h"
+#include "ui/SkinWidgets.h"
 #include "ui/Skin.h"
 
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 using namespace ance;
@@ -60,6 +71,39 @@ void clickItem(QListWidget* list, const QString& text)
     QVERIFY2(!found.isEmpty(), qPrintable(text));
     list->scrollToItem(found.front());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+}
+
+QTreeWidgetItem* node(QTreeWidget* tree, const QString& name)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == name)
+            return *it;
+    return nullptr;
+}
+
+QStringList nodeNames(QTreeWidget* tree)
+{
+    QStringList names;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        names << (*it)->text(0);
+    return names;
+}
+
+void clickNode(QTreeWidget* tree, const QString& name)
+{
+    QTreeWidgetItem* item = node(tree, name);
+    QVERIFY2(item, qPrintable(name));
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QCOMPARE(tree->currentItem(), item);
+}
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
 }
 
 } // namespace
@@ -148,6 +192,99 @@ private slots:
         }
         // Closing removes the temporary route database.
         QVERIFY(!QFile::exists(database));
+    }
+
+    void materialFolder()
+    {
+        QTemporaryDir disk;
+        touch(disk.filePath("a.docx"));
+        touch(disk.filePath("b.pdf"));
+        touch(disk.filePath("inner/c.txt"));
+        QStringList opened;
+        FolderWindow::setFolderChooser([&](QWidget*) { return disk.path(); });
+        FolderWindow::setOpener([&](const QString& path) { opened << path; return true; });
+
+        FolderWindow window(appState().databases.folder);
+        window.setModal(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(nodeNames(window.tree()), (QStringList{"理赔服务", "产品资料", "展业技巧"}));
+        QVERIFY(window.tipsPane()->isHidden());
+        QVERIFY(window.listedNames().isEmpty());
+
+        // A fixed folder lists its shipped document, which opens and counts.
+        clickNode(window.tree(), "理赔服务");
+        QCOMPARE(window.listedNames(), QStringList{"理赔指南"});
+        QVERIFY(window.selectEntry("理赔指南"));
+        QVERIFY(window.statusPath()->text().endsWith("claims-guide.docx"));
+        window.details()->setFocus();
+        QTest::keyClick(window.details(), Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(window.files()->item(0, 1)->text(), QStringLiteral("1"));
+
+        // Fixed items are refused.
+        ModalDriver refusals;
+        refusals.press(kOk).press(kOk);
+        window.runCommand("删除选定的文件...");
+        window.runCommand("删除选定文件夹...");
+        QTRY_VERIFY(refusals.done());
+        QCOMPARE(refusals.texts(), (QStringList{folder_text::kFixedFileDelete, folder_text::kFixedFolderDelete}));
+
+        // A root folder with two levels below it, and a whole disk folder added.
+        ModalDriver names;
+        names.type("客户资料").type("二级").type("三级");
+        window.runCommand("增加根文件夹");
+        window.runCommand("增加子文件夹");
+        window.runCommand("增加子文件夹");
+        QTRY_VERIFY(names.done());
+        QCOMPARE(names.seen().front().text, folder_text::kFolderPrompt);
+        QCOMPARE(window.tree()->currentItem()->text(0), QStringLiteral("三级"));
+        QCOMPARE(window.tree()->currentItem()->parent()->text(0), QStringLiteral("二级"));
+        window.runCommand("增加文件夹中的全部文件");
+        QCOMPARE(window.listedNames(), (QStringList{"a.docx", "b.pdf"}));
+
+        // The move dialog for 二级 does not offer 二级 or 三级.
+        clickNode(window.tree(), "二级");
+        QStringList offered;
+        ModalDriver move;
+        move.then([&](QWidget* w) {
+            auto* dialog = qobject_cast<MoveFolderDialog*>(w);
+            QVERIFY(dialog);
+            offered = nodeNames(dialog->tree());
+            dialog->reject();
+        });
+        window.runCommand("移动选定文件夹");
+        QTRY_VERIFY(move.done());
+        QCOMPARE(offered, (QStringList{"理赔服务", "产品资料", "展业技巧", "客户资料"}));
+
+        // Search ranks by matches.
+        ModalDriver search;
+        search.type("理赔 重疾");
+        window.runCommand("搜索文件...");
+        QTRY_VERIFY(search.done());
+        QCOMPARE(window.listedNames(), (QStringList{"理赔指南", "产品类型对比表"}));
+
+        // Deleting 客户资料 removes its rows; the disk keeps its files.
+        clickNode(window.tree(), "客户资料");
+        ModalDriver remove;
+        remove.press(kYes);
+        window.runCommand("删除选定文件夹...");
+        QTRY_VERIFY(remove.done());
+        QVERIFY(remove.texts().front().startsWith("确定要删除该文件夹吗？\t客户资料\n"));
+        QCOMPARE(nodeNames(window.tree()), (QStringList{"理赔服务", "产品资料", "展业技巧"}));
+        QCOMPARE(window.catalogue().db().scalar("SELECT COUNT(*) FROM File WHERE ID > 0").toInt(), 0);
+        QVERIFY(QFile::exists(disk.filePath("a.docx")) && QFile::exists(disk.filePath("inner/c.txt")));
+
+        window.runCommand("打开提示");
+        QVERIFY(!window.tipsPane()->isHidden());
+        QVERIFY(window.tipsPane()->text().contains("小技巧："));
+        const QString folder = qEnvironmentVariable("ANCE_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            clickNode(window.tree(), "产品资料");
+            QDir().mkpath(folder);
+            QTest::qWait(80);
+            QVERIFY(window.grab().save(folder + QStringLiteral("/material-folder.png")));
+        }
     }
 
 private:
