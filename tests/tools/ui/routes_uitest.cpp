@@ -287,6 +287,42 @@ private slots:
         }
     }
 
+    void fileDialogChecksAndSaves()
+    {
+        QTemporaryDir disk;
+        touch(disk.filePath("plan.pdf"));
+        FolderDb folders(appState().databases.folder);
+        const long fold = folders.addFolder("客户资料", 0);
+        FileEntryDialog::setFileChooser([&](QWidget*) { return disk.filePath("plan.pdf"); });
+
+        FileEntryDialog dialog(folders, 0, fold);
+        dialog.setModal(false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        ModalDriver refusals;
+        refusals.press(kOk).press(kOk);
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);   // nothing given: the path's message is the last
+        typeInto(dialog.pathField(), disk.filePath("gone.pdf"));
+        typeInto(dialog.nameField(), "方案");
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+        QTRY_VERIFY(refusals.done());
+        QCOMPARE(refusals.texts(), (QStringList{QStringLiteral("文件没找到！\n"),
+                                                QStringLiteral("文件没找到！\n") + disk.filePath("gone.pdf")}));
+        QVERIFY(folders.filesIn(fold).isEmpty());
+
+        QTest::mouseClick(dialog.chooseButton(), Qt::LeftButton);
+        QCOMPARE(dialog.nameField()->text(), QStringLiteral("plan.pdf"));
+        QCOMPARE(dialog.keyWordField()->text(), QStringLiteral("plan.pdf"));
+        typeInto(dialog.keyWordField(), "方案 计划书");
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const auto saved = folders.file(dialog.savedId());
+        QVERIFY(saved);
+        QCOMPARE(saved->keyWord, QStringLiteral("方案 计划书"));
+        QCOMPARE(saved->count, 0);
+        QCOMPARE(saved->fold, fold);
+    }
+
 private:
     std::unique_ptr<UiHome> m_home;
 };
