@@ -131,7 +131,12 @@ void RouteDb::create(const QString& path, const QVector<RouteCity>& cities)
     transaction.commit();
 }
 
-RouteDb::RouteDb(const QString& path) : m_db(std::make_unique<Db>(path)) {}
+RouteDb::RouteDb(const QString& path) : m_db(std::make_unique<Db>(path))
+{
+    // A scratch copy rebuilt on every opening: the query results need no durable writes.
+    m_db->exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    m_db->scalar(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+}
 
 QStringList RouteDb::cities()
 {

@@ -19,6 +19,8 @@
 #include "preview/ui/OptionWindow.h"
 #include "preview/ui/PreviewWindow.h"
 #include "tools/ui/AnnuityWindow.h"
+#include "tools/ui/FolderWindow.h"
+#include "tools/ui/RouteWindow.h"
 #include "tools/ui/TaxWindow.h"
 #include "ui/SkinWidgets.h"
 
@@ -156,10 +158,17 @@ QWidget* MainWindow::buildLinkBar()
         {QStringLiteral(" ◆用户简介…"), [this] { memo(QStringLiteral("用户简介")); }},
         {QStringLiteral(" △致客户的信…"), [this] { memo(QStringLiteral("致客户信")); }},
         {QString(), nullptr},
-        {QStringLiteral(" ¤我的展业夹"), [this] { notAvailable(appState().databases.folder); }},
+        {QStringLiteral(" ¤我的展业夹"), [this] {
+             const QString folder = appState().databases.folder;
+             if (folder.isEmpty() || !QFile::exists(folder))
+                 guiPrompter().showMessage(kMissingDatabaseText, 48, {});
+             else
+                 OpenFolderWindow(this);
+         }},
         {QStringLiteral(" ¤年金换算"), [this] { OpenAnnuityWindow(this, QStringLiteral("年金")); }},
         {QStringLiteral(" ¤银行存款演示"), [this] { OpenAnnuityWindow(this, QStringLiteral("银行")); }},
         {QStringLiteral(" ¤个人所得税"), [this] { OpenTaxWindow(this); }},
+        {QStringLiteral(" ¤线路查询"), [this] { OpenRouteWindow(this); }},
         // Not built yet: the link says so (or that its database has gone).
         {QStringLiteral(" ¤保险需求分析"), [this] { notAvailable(appState().databases.analysis); }},
         {QString(), nullptr},

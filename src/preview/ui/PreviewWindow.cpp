@@ -10,6 +10,7 @@
 #include "output/ui/PageOptionWindow.h"
 #include "core/Text.h"
 #include "preview/PreviewTexts.h"
+#include "tools/ui/FolderWindow.h"
 #include "tools/ui/AnnuityWindow.h"
 #include "tools/ui/TaxWindow.h"
 #include "ui/MessageBox.h"
@@ -175,8 +176,11 @@ QWidget* PreviewWindow::buildLeftBar()
 
     header(QStringLiteral("展业工具…"));
     add(QStringLiteral(" ¤我的展业夹"), [this] {
-        const QString notice = unbuiltToolNotice(appState().databases.folder);
-        ShowMessage(notice, notice == kNotYetText ? 64 : 48, {}, this);
+        const QString folder = appState().databases.folder;
+        if (folder.isEmpty() || !QFile::exists(folder))
+            ShowMessage(kMissingDatabaseText, 48, {}, this);
+        else
+            OpenFolderWindow(this);
     });
     add(QStringLiteral(" ¤年金换算"), [this] { OpenAnnuityWindow(this, QStringLiteral("年金")); });
     add(QStringLiteral(" ¤银行存款演示"), [this] { OpenAnnuityWindow(this, QStringLiteral("银行")); });

@@ -210,7 +210,7 @@ private slots:
             {QStringLiteral(" ◆显示图表"), {Toggle, {}}},
             {QStringLiteral(" ▼Word页面选项"), {Window, QStringLiteral("formPageOption")}},
             {QStringLiteral(" ▼幻灯片页面选项"), {NotYet, {}}},
-            {QStringLiteral(" ¤我的展业夹"), {NotYet, {}}},
+            {QStringLiteral(" ¤我的展业夹"), {Window, QStringLiteral("formMyFold")}},
             {QStringLiteral(" ¤年金换算"), {Window, QStringLiteral("formAnnuity")}},
             {QStringLiteral(" ¤银行存款演示"), {Window, QStringLiteral("formAnnuity")}},
             {QStringLiteral("        更多工具…"), {Menu, {}}},
