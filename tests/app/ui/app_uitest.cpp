@@ -301,13 +301,18 @@ private slots:
         MainWindow window;
         window.startUp();
         ModalDriver driver;
-        driver.press(kOk).press(kOk);
+        QString tool;
+        driver.then([&tool](QWidget* w) {
+            tool = w->objectName();
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        driver.press(kOk);
         window.clickLink(QStringLiteral("¤个人所得税"));
+        QCOMPARE(tool, QStringLiteral("formTax"));
         QFile::remove(appState().databases.folder);  // the material folder's catalogue is lost
         window.clickLink(QStringLiteral("¤我的展业夹"));
-        QCOMPARE(driver.seen().size(), 2);
-        QVERIFY(driver.texts()[0].contains(QStringLiteral("尚未提供")));
-        QCOMPARE(driver.texts()[1], QStringLiteral("相关数据库丢失，请联系开发商。"));
+        QCOMPARE(driver.seen().size(), 1);
+        QCOMPARE(driver.texts()[0], QStringLiteral("相关数据库丢失，请联系开发商。"));
         // The memo links open the memo editor.
         QString opened;
         driver.then([&opened](QWidget* w) {
@@ -319,7 +324,7 @@ private slots:
         QCOMPARE(appState().modeText, QStringLiteral("公司简介"));
         // Greyed links do nothing.
         window.clickLink(QStringLiteral("☆团体寿险"));
-        QCOMPARE(driver.seen().size(), 2);
+        QCOMPARE(driver.seen().size(), 1);
         QVERIFY(driver.done());
     }
 
