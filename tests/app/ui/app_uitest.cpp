@@ -374,6 +374,18 @@ private slots:
         setUrlOpener({});
     }
 
+    void lostMaterialCatalogueIsReported()
+    {
+        MainWindow window;
+        window.startUp();
+        QFile::remove(appState().databases.folder); // the material folder's catalogue is lost
+        ModalDriver driver;
+        driver.press(kOk);
+        window.clickLink(QStringLiteral("¤我的展业夹"));
+        QVERIFY(driver.done());
+        QCOMPARE(driver.texts(), QStringList{QStringLiteral("相关数据库丢失，请联系开发商。")});
+    }
+
     void websiteLinkUsesTheSettingAndSaysWhenNoBrowserOpens()
     {
         QVERIFY(WriteIniValue(QStringLiteral("Main"), QStringLiteral("官方网站"), QStringLiteral("https://agency.example.cn/ance"),
