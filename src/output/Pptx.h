@@ -38,6 +38,10 @@ struct Slide {
     // The content placeholders in layout order: one for Title and Text, two for the others.
     // A two-column slide may hold two pictures.
     QVector<Content> contents;
+    // A slide copied whole from another presentation: its XML and its relationships, already
+    // pointing at this package's layouts and media.
+    QByteArray copiedXml;
+    QByteArray copiedRels;
 };
 
 // Colours of the built-in design: background, title text, body text and the accent rule.
@@ -60,6 +64,11 @@ public:
     int addPictureBytes(const QByteArray& bytes);
 
     void addSlide(Slide slide) { m_slides.append(std::move(slide)); }
+    // Appends every slide of the presentation file `path` (.pptx) in its order, with its
+    // pictures; each slide takes the layout of this show of the same kind. Notes, charts and
+    // embedded objects are not carried over. Returns the number of slides added, or -1 with
+    // `error` filled when the file is missing, not a presentation or damaged (nothing added).
+    int addSlidesFromFile(const QString& path, QString* error = nullptr);
     int slideCount() const { return int(m_slides.size()); }
     const QVector<Slide>& slides() const { return m_slides; }
 

@@ -212,8 +212,17 @@ SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QStrin
         for (const QString& entry : format->entries) {
             const QString pageName = entry.left(entry.size() - 4);
             if (entry.endsWith(kFilePageMark)) {
-                // File pages (slides copied from another presentation) are not carried over yet.
+                // A file page: the slides of PowerPoint/PPT/<name>.pptx, else of the file its
+                // Page row names. A missing or damaged file is skipped.
                 report(QStringLiteral("输出") + pageName + QStringLiteral("..."));
+                QString file = input.pptFolder.isEmpty() ? QString()
+                                                         : QDir(input.pptFolder).filePath(pageName + QStringLiteral(".pptx"));
+                if (file.isEmpty() || !QFileInfo(file).isFile()) {
+                    const std::optional<SlidePage> page = ReadSlidePage(slideDb, pageName);
+                    file = page ? page->contextA : QString();
+                }
+                if (!file.isEmpty())
+                    show.addSlidesFromFile(file);
                 continue;
             }
             const std::optional<SlidePage> page = ReadSlidePage(slideDb, pageName);

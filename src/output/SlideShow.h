@@ -70,6 +70,7 @@ QImage insurerLogoPicture();
 QImage ResolveSlidePicture(const QString& reference, const SlidePictures& pictures, bool testMode, bool* fellBack = nullptr);
 
 struct SlideShowInput {
+    QString pptFolder;  // PowerPoint/PPT: file pages by name (<name>.pptx)
     SlideValues values;
     SlidePictures pictures;
 };

@@ -160,6 +160,27 @@ TEST_F(SlideDbTest, TableLayoutAndMissingPagesAddNoSlide)
     EXPECT_EQ(lines.last(), result.status);
 }
 
+TEST_F(SlideDbTest, FilePagesCopyTheirSlidesAndSkipMissingOrDamagedFiles)
+{
+    SlideShowInput in = input();
+    in.pptFolder = folder.file(QStringLiteral("PPT"));
+    ASSERT_TRUE(QDir().mkpath(in.pptFolder));
+    // A file page in the folder, made from the default show; one recorded by path; a damaged one.
+    ASSERT_TRUE(GenerateSlideShow(kSlideMode, *db, QString(), in, in.pptFolder + QStringLiteral("/产品介绍.pptx")).ok);
+    const QString recorded = folder.file(QStringLiteral("外部.pptx"));
+    ASSERT_TRUE(QFile::copy(in.pptFolder + QStringLiteral("/产品介绍.pptx"), recorded));
+    db->exec(QStringLiteral("INSERT INTO Page VALUES (2001, '外部页', 0, '', ?1, '')"), {recorded});
+    QFile broken(in.pptFolder + QStringLiteral("/损坏.pptx"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("damaged");
+    broken.close();
+    addFormat(QStringLiteral("文件页"), {QStringLiteral("产品介绍<文件>"), QStringLiteral("损坏<文件>"), QStringLiteral("外部页<文件>"),
+                                      QStringLiteral("不存在<文件>"), QStringLiteral("结束页<自设>")});
+    const SlideShowResult result = GenerateSlideShow(kSlideMode, *db, QStringLiteral("文件页"), in, folder.file(QStringLiteral("f.pptx")));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.slides, 8 + 8 + 1);
+}
+
 TEST_F(SlideDbTest, MissingFormatFailsWithoutWritingAFile)
 {
     const QString path = folder.file(QStringLiteral("none.pptx"));
