@@ -8,6 +8,7 @@
 #include "core/Prompter.h"
 #include "core/Sqlite.h"
 #include "engine/ProductDb.h"
+#include "output/OutputFolder.h"
 #include "output/ProposalSource.h"
 #include "preview/Preview.h"
 #include "ui/MessageBox.h"
@@ -75,6 +76,12 @@ void BuildWindow::setMemo(const QString& modeText, const QString& memoText, Prop
     m_input = std::move(input);
 }
 
+void BuildWindow::setSlides(const QString& mode, SlideShowInput input)
+{
+    m_mode = mode;
+    m_slides = std::move(input);
+}
+
 void BuildWindow::showEvent(QShowEvent* event)
 {
     SkinnedWindow::showEvent(event);
@@ -101,6 +108,49 @@ void BuildWindow::showProgress(const QString& text)
 void BuildWindow::run()
 {
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    if (m_mode.startsWith(kSlideMode))
+        runSlides();
+    else
+        runDocument();
+    QApplication::restoreOverrideCursor();
+    QString text = m_result.outcome;
+    if (!m_result.ok && !m_result.error.isEmpty())
+        text += QStringLiteral("\n") + m_result.error;
+    m_text->setText(text);
+    m_finished = true;
+    m_ok->show();
+    m_ok->setFocus();
+    if (m_result.ok && g_opensDocuments)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_result.path));
+}
+
+void BuildWindow::runSlides()
+{
+    const QString format = CurrentSlideFormatName();
+    const QString failed = QStringLiteral("生成幻灯片《%1》没有成功，请重新生成。").arg(format);
+    QString target = m_target;
+    if (target.isEmpty()) {
+        const QString folder = outputFolder();
+        if (const QString problem = outputFolderProblem(folder); !problem.isEmpty()) {
+            m_result = BuildResult{false, failed, problem, {}};
+            return;
+        }
+        const QString name = m_slides.values.planName.isEmpty() ? format : m_slides.values.planName;
+        target = documentPath(folder, name, QDateTime::currentDateTime());
+        target = target.left(target.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".pptx");
+    }
+    try {
+        Db slideDb(appState().databases.slide);
+        const SlideShowResult slides = GenerateSlideShow(m_mode, slideDb, format, m_slides, target,
+                                                         [this](const QString& text) { showProgress(text); });
+        m_result = BuildResult{slides.ok, slides.status, slides.error, slides.path};
+    } catch (const DbError& error) {
+        m_result = BuildResult{false, failed, error.message(), {}};
+    }
+}
+
+void BuildWindow::runDocument()
+{
     const bool proposal = m_mode == QStringLiteral("方案书");
     const QString name = proposal ? m_input.planName : m_mode;
     const QString target =
@@ -121,16 +171,6 @@ void BuildWindow::run()
     } else {
         m_result = GenerateMemoDocument(m_mode, m_memoText, m_input, options, target);
     }
-    QApplication::restoreOverrideCursor();
-    QString text = m_result.outcome;
-    if (!m_result.ok && !m_result.error.isEmpty())
-        text += QStringLiteral("\n") + m_result.error;
-    m_text->setText(text);
-    m_finished = true;
-    m_ok->show();
-    m_ok->setFocus();
-    if (m_result.ok && g_opensDocuments)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_result.path));
 }
 
 void GenerateProposalWindow(QWidget* parent, const PreviewData& preview)
@@ -147,6 +187,31 @@ void GenerateProposalWindow(QWidget* parent, const PreviewData& preview)
     }
     BuildWindow window(parent);
     window.setProposal(std::move(input));
+    window.exec();
+}
+
+void GenerateSlideShowWindow(QWidget* parent, const PreviewData& preview, const QString& mode)
+{
+    appState().modeText = mode;
+    SlideShowInput input;
+    try {
+        Db client(appState().databases.client);
+        ProductDb product(appState().databases.product);
+        const ProposalInput proposal =
+            proposalInputFrom(preview, loadedPlan(), client, product, appState().paths.programFolder, programToday());
+        input.values = slideValuesFrom(proposal, loadedPlan(), client, QDateTime(programToday(), QTime::currentTime()));
+        input.pptFolder = appState().paths.programFolder + QStringLiteral("PowerPoint/PPT");
+        input.pictures.picFolder = appState().paths.programFolder + QStringLiteral("PowerPoint/Pic");
+        input.pictures.agentPhoto = proposal.agentPhoto;
+        input.pictures.insurerLogo = insurerLogoPicture();
+        for (size_t i = 0; i < input.pictures.charts.size(); ++i)
+            input.pictures.charts[i] = proposal.charts[i];
+    } catch (const DbError& error) {
+        ShowMessage(error.message(), kStyleError, kProductTitle, parent);
+        return;
+    }
+    BuildWindow window(parent);
+    window.setSlides(mode, std::move(input));
     window.exec();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "output/Proposal.h"
+#include "output/SlideShow.h"
 #include "ui/SkinnedWindow.h"
 
 class QLabel;
@@ -22,6 +23,9 @@ public:
     // A memo document ("公司简介", "用户简介", "致客户信") with the editor's current text.
     void setMemo(const QString& modeText, const QString& memoText, ProposalInput input);
 
+    // The slide show of the format in the setting, in the mode "幻灯片" or "幻灯片 测试".
+    void setSlides(const QString& mode, SlideShowInput input);
+
     // Where the document goes (default: the output folder, named after the plan and the time).
     void setTargetPath(const QString& path) { m_target = path; }
     // Whether a finished document is opened with the system's default program (off in tests).
@@ -38,6 +42,8 @@ protected:
 
 private:
     void run();
+    void runSlides();
+    void runDocument();
     void showProgress(const QString& text);
 
     QLabel* m_text;
@@ -45,6 +51,7 @@ private:
     QString m_mode;
     QString m_memoText;
     ProposalInput m_input;
+    SlideShowInput m_slides;
     QString m_target;
     BuildResult m_result;
     bool m_started = false;
@@ -53,6 +60,9 @@ private:
 
 // " ◎生成Word文件": the proposal of the open plan from the open preview.
 void GenerateProposalWindow(QWidget* parent, const PreviewData& preview);
+// " ◎生成幻灯片文件" (mode "幻灯片") and the slide options' "导出到幻灯片" (mode "幻灯片 测试"):
+// the slide show of the open plan from the open preview.
+void GenerateSlideShowWindow(QWidget* parent, const PreviewData& preview, const QString& mode);
 // The memo editor's "导出到Word".
 void ExportMemoWindow(QWidget* parent, const QString& modeText, const QString& memoText);
 

@@ -190,6 +190,25 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
+    void buildWindowWritesTheSlideShowInTestMode()
+    {
+        QVERIFY(!appState().databases.slide.isEmpty());
+        const QString target = QDir(appState().paths.programFolder).filePath(QStringLiteral("out/幻灯片.pptx"));
+        BuildWindow window;
+        SlideShowInput input;
+        input.values.hasFamily = true;
+        input.values.familyName = QStringLiteral("张家");
+        input.values.agentName = QStringLiteral("王五");
+        window.setSlides(QStringLiteral("幻灯片 测试"), input);
+        window.setTargetPath(target);
+        window.show();
+        QTRY_VERIFY(window.finished());
+        QCOMPARE(window.progressLabel()->text(), QStringLiteral("成功生成幻灯片《默认》！"));
+        QVERIFY(QFileInfo::exists(target));
+        QTest::mouseClick(window.okButton(), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+    }
+
 private:
     std::unique_ptr<UiHome> m_home;
 };
