@@ -153,7 +153,7 @@ TEST_F(SetUpDatabasesTest, ProductFileIsFreshTemporaryAndRemovedAtExit)
     EXPECT_EQ(appState().databases.client, home + "/Private.dll");
     EXPECT_EQ(appState().databases.agent, home + "/system/MsROM32.dll");
     EXPECT_TRUE(QFileInfo::exists(appState().databases.agent)); // copied from its template
-    EXPECT_TRUE(appState().databases.slide.isEmpty());
+    EXPECT_EQ(appState().databases.slide, home + "/PowerPoint/PPT.dll"); // delivered with the data folder
     EXPECT_TRUE(appState().databases.analysis.isEmpty());
     EXPECT_TRUE(appState().databases.folder.isEmpty());
     ShutdownCleanup();
