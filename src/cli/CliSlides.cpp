@@ -83,6 +83,7 @@ int cmdSlides(Context& context)
             SlideShowInput input;
             input.values = slideValuesFrom(proposal, plan, client, QDateTime(programToday(), QTime::currentTime()));
             input.pptFolder = programFolder + QStringLiteral("PowerPoint/PPT");
+            input.potFolder = programFolder + QStringLiteral("PowerPoint/Pot");
             input.pictures.picFolder = programFolder + QStringLiteral("PowerPoint/Pic");
             input.pictures.agentPhoto = proposal.agentPhoto;
             input.pictures.insurerLogo = insurerLogoPicture();

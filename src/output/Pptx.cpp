@@ -386,6 +386,58 @@ int layoutForType(const QString& type)
 
 } // namespace
 
+std::optional<Design> designFromTemplate(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QHash<QString, QByteArray> parts;
+    if (!readZip(path, &parts) || !parts.contains(QStringLiteral("ppt/presentation.xml")))
+        return std::nullopt;
+    QByteArray theme;
+    for (auto it = parts.constBegin(); it != parts.constEnd(); ++it)
+        if (it.key().startsWith(QLatin1String("ppt/theme/")) && it.key().endsWith(QLatin1String(".xml"))
+            && (theme.isEmpty() || it.key() == QLatin1String("ppt/theme/theme1.xml")))
+            theme = it.value();
+    Design design;
+    QXmlStreamReader reader(theme);
+    QString slot;
+    bool inScheme = false;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QString name = reader.name().toString();
+            if (name == QLatin1String("clrScheme"))
+                inScheme = true;
+            else if (inScheme && (name == QLatin1String("dk1") || name == QLatin1String("lt1") || name == QLatin1String("dk2")
+                                  || name == QLatin1String("accent1")))
+                slot = name;
+            else if (!slot.isEmpty() && (name == QLatin1String("srgbClr") || name == QLatin1String("sysClr"))) {
+                const auto a = reader.attributes();
+                const QString value = name == QLatin1String("srgbClr") ? a.value(QLatin1String("val")).toString()
+                                                                        : a.value(QLatin1String("lastClr")).toString();
+                const QColor colour(QStringLiteral("#") + value);
+                if (colour.isValid()) {
+                    if (slot == QLatin1String("dk1"))
+                        design.text = colour;
+                    else if (slot == QLatin1String("lt1"))
+                        design.background = colour;
+                    else if (slot == QLatin1String("dk2"))
+                        design.title = colour;
+                    else
+                        design.accent = colour;
+                }
+                slot.clear();
+            }
+        } else if (token == QXmlStreamReader::EndElement && reader.name() == QLatin1String("clrScheme")) {
+            break;
+        }
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    design.name = QFileInfo(path).completeBaseName();
+    return design;
+}
+
 int Presentation::addPicture(const QImage& picture)
 {
     if (picture.isNull())

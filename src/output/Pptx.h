@@ -16,6 +16,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 namespace ance::pptx {
 
 enum class Layout {
@@ -52,6 +54,11 @@ struct Design {
     QColor text = QColor(0x26, 0x26, 0x26);
     QColor accent = QColor(0xC0, 0x8A, 0x2E);
 };
+
+// The colours of a design template (.potx or .pptx): its theme's dark 1 (text), light 1
+// (background), dark 2 (titles) and accent 1. Nullopt when the file is missing, not a
+// presentation or damaged.
+std::optional<Design> designFromTemplate(const QString& path);
 
 class Presentation {
 public:

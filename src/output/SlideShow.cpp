@@ -199,6 +199,15 @@ SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QStrin
         }
         report(QStringLiteral("打开幻灯片程序，建立新文档..."));
         pptx::Presentation show;
+        // The format's design template; "(空)", a missing or a damaged one gives the plain design.
+        if (format->color != kNoDesign && !format->color.isEmpty() && !input.potFolder.isEmpty()) {
+            for (const char* suffix : {".potx", ".pptx"}) {
+                if (const auto design = pptx::designFromTemplate(QDir(input.potFolder).filePath(format->color + QLatin1String(suffix)))) {
+                    show.design = *design;
+                    break;
+                }
+            }
+        }
         show.title = ReplacePlaceholders(QStringLiteral("{[家庭名称]}"), input.values, testMode);
         // One media part per picture reference, however many slides show it.
         QHash<QString, int> media;

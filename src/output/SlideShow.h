@@ -71,6 +71,7 @@ QImage ResolveSlidePicture(const QString& reference, const SlidePictures& pictur
 
 struct SlideShowInput {
     QString pptFolder;  // PowerPoint/PPT: file pages by name (<name>.pptx)
+    QString potFolder;  // PowerPoint/Pot: design templates (<colour>.potx or .pptx)
     SlideValues values;
     SlidePictures pictures;
 };

@@ -4,6 +4,7 @@
 #include "../preview/PreviewFixture.h"
 #include "app/DataFolder.h"
 #include "core/Sqlite.h"
+#include "output/Pptx.h"
 #include "output/SlideShow.h"
 #include "support/TestSupport.h"
 
@@ -179,6 +180,35 @@ TEST_F(SlideDbTest, FilePagesCopyTheirSlidesAndSkipMissingOrDamagedFiles)
     const SlideShowResult result = GenerateSlideShow(kSlideMode, *db, QStringLiteral("文件页"), in, folder.file(QStringLiteral("f.pptx")));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.slides, 8 + 8 + 1);
+}
+
+TEST_F(SlideDbTest, DesignTemplateGivesItsColoursAndAMissingOneThePlainDesign)
+{
+    SlideShowInput in = input();
+    in.potFolder = folder.file(QStringLiteral("Pot"));
+    ASSERT_TRUE(QDir().mkpath(in.potFolder));
+    pptx::Presentation blue;
+    blue.design.title = QColor(0x12, 0x34, 0xAB);
+    blue.design.background = QColor(0xF0, 0xF4, 0xFF);
+    ASSERT_TRUE(blue.save(in.potFolder + QStringLiteral("/蓝色.potx")));
+    QFile broken(in.potFolder + QStringLiteral("/损坏.potx"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("damaged");
+    broken.close();
+    EXPECT_FALSE(pptx::designFromTemplate(broken.fileName()).has_value());
+
+    struct Case {
+        const char* colour;
+        QByteArray titleColour;
+    } cases[] = {{"蓝色", "1234AB"}, {"损坏", "1F3A68"}, {"没有", "1F3A68"}, {"(空)", "1F3A68"}};
+    for (const Case& c : cases) {
+        db->exec(QStringLiteral("UPDATE Style SET Color=?1 WHERE Name='默认'"), {QString::fromUtf8(c.colour)});
+        const QString path = folder.file(QStringLiteral("design.pptx"));
+        ASSERT_TRUE(GenerateSlideShow(kSlideMode, *db, QString(), in, path).ok) << c.colour;
+        const auto design = pptx::designFromTemplate(path);
+        ASSERT_TRUE(design.has_value()) << c.colour;
+        EXPECT_EQ(design->title.name(QColor::HexRgb).mid(1).toUpper().toLatin1(), c.titleColour) << c.colour;
+    }
 }
 
 TEST_F(SlideDbTest, MissingFormatFailsWithoutWritingAFile)

@@ -201,6 +201,7 @@ void GenerateSlideShowWindow(QWidget* parent, const PreviewData& preview, const 
             proposalInputFrom(preview, loadedPlan(), client, product, appState().paths.programFolder, programToday());
         input.values = slideValuesFrom(proposal, loadedPlan(), client, QDateTime(programToday(), QTime::currentTime()));
         input.pptFolder = appState().paths.programFolder + QStringLiteral("PowerPoint/PPT");
+        input.potFolder = appState().paths.programFolder + QStringLiteral("PowerPoint/Pot");
         input.pictures.picFolder = appState().paths.programFolder + QStringLiteral("PowerPoint/Pic");
         input.pictures.agentPhoto = proposal.agentPhoto;
         input.pictures.insurerLogo = insurerLogoPicture();
