@@ -98,6 +98,40 @@ QString CurrentSlideFormatName()
     return name.isEmpty() ? kDefaultSlideFormat : name;
 }
 
+bool writeDeliveredSlideDesigns(const QString& potFolder)
+{
+    struct Delivered {
+        const char* name;
+        QColor background, title, text, accent;
+    };
+    const Delivered designs[] = {
+        {"商务蓝", QColor(0xF4, 0xF7, 0xFC), QColor(0x12, 0x3E, 0x7C), QColor(0x22, 0x2B, 0x38), QColor(0x2E, 0x75, 0xC9)},
+        {"典雅金", QColor(0xFF, 0xFC, 0xF5), QColor(0x6B, 0x3A, 0x0F), QColor(0x33, 0x2A, 0x22), QColor(0xC8, 0x9B, 0x3C)},
+        {"清新绿", QColor(0xF6, 0xFB, 0xF6), QColor(0x1E, 0x5B, 0x3A), QColor(0x25, 0x31, 0x2A), QColor(0x4C, 0xA5, 0x6B)},
+    };
+    if (!QDir().mkpath(potFolder))
+        return false;
+    for (const Delivered& d : designs) {
+        pptx::Presentation show;
+        show.design = pptx::Design{QString::fromUtf8(d.name), d.background, d.title, d.text, d.accent};
+        const QString base = QDir(potFolder).filePath(QString::fromUtf8(d.name));
+        if (!show.save(base + QStringLiteral(".potx")))
+            return false;
+        // The preview: a small slide with a title bar, the accent rule and text lines.
+        QImage preview(160, 120, QImage::Format_RGB32);
+        preview.fill(d.background);
+        QPainter p(&preview);
+        p.fillRect(QRect(12, 14, 96, 12), d.title);
+        p.fillRect(QRect(12, 32, 136, 3), d.accent);
+        for (int line = 0; line < 4; ++line)
+            p.fillRect(QRect(12, 46 + line * 14, line == 3 ? 70 : 120, 6), d.text);
+        p.end();
+        if (!preview.save(base + QStringLiteral(".png"), "PNG"))
+            return false;
+    }
+    return true;
+}
+
 QImage sampleSlidePicture()
 {
     // An example benefit chart: axes, rising bars and a line, no text (drawn the same

@@ -58,6 +58,10 @@ struct SlidePictures {
     std::array<QImage, 5> charts;  // basic, dividend, universal, unit-linked, simple; null when not drawn
 };
 
+// Writes the delivered design templates ("商务蓝", "典雅金", "清新绿": a .potx each with a .png
+// preview of its colours) into `potFolder`. False when the folder cannot be written.
+bool writeDeliveredSlideDesigns(const QString& potFolder);
+
 // The built-in example chart shown where a picture is missing.
 QImage sampleSlidePicture();
 // The configured insurer's badge (short name and code); null when no insurer is configured.

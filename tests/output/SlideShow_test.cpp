@@ -271,6 +271,11 @@ TEST(CliSlides, WritesTheShowOfAStoredPlan)
     const QString home = temp.file(QStringLiteral("home"));
     ASSERT_EQ(runCli({"--home", home, "init"}), 0);
     ASSERT_TRUE(QFileInfo::exists(home + QStringLiteral("/PowerPoint/PPT.dll")));
+    for (const char* design : {"商务蓝", "典雅金", "清新绿"}) {
+        const QString base = home + QStringLiteral("/PowerPoint/Pot/") + QString::fromUtf8(design);
+        EXPECT_TRUE(pptx::designFromTemplate(base + QStringLiteral(".potx")).has_value()) << design;
+        EXPECT_FALSE(QImage(base + QStringLiteral(".png")).isNull()) << design;
+    }
     ASSERT_NE(makeDemoPlan(home + QStringLiteral("/Private.dll"), builtProductDb()), 0);
     ASSERT_EQ(runCli({"--home", home, "profile", "--name", "王代理"}), 0);
     const QString file = temp.file(QStringLiteral("幻灯片.pptx"));
