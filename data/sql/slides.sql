@@ -1,6 +1,7 @@
 -- Slide database (PowerPoint/PPT.dll): output formats, their ordered page lists and the
 -- custom pages of the slide show.
--- Style.Color names a design template in PowerPoint/Pot, or "(空)" for none.
+-- Style.Color names a design template in PowerPoint/Pot (the program writes 商务蓝, 典雅金 and
+-- 清新绿 there when it fills a new data folder), or "(空)" for none.
 -- Detail.List is a page name followed by "<文件>" (a file page) or "<自设>" (a custom page);
 -- the rows of a format are read back in the order written (rowid), which is the slide order.
 -- Page.Style is the layout code: 0 file page (ContextA is the file's path), 1 主副标题,
@@ -66,7 +67,7 @@ INSERT INTO "Detail" VALUES (107, 1, '分红与简约利益图<自设>');
 INSERT INTO "Detail" VALUES (108, 1, '结束页<自设>');
 
 -- Every page, for plans with universal life and unit-linked products.
-INSERT INTO "Style" VALUES (2, '完整', '(空)');
+INSERT INTO "Style" VALUES (2, '完整', '商务蓝');
 INSERT INTO "Detail" VALUES (201, 2, '封面<自设>');
 INSERT INTO "Detail" VALUES (202, 2, '致客户信<自设>');
 INSERT INTO "Detail" VALUES (203, 2, '公司简介<自设>');

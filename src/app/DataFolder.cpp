@@ -1,6 +1,7 @@
 #include "DataFolder.h"
 
 #include "core/Sqlite.h"
+#include "output/SlideShow.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,10 @@ bool fill(const QString& folder, QString* error)
         return false;
     if (!createDatabaseFromScript(QStringLiteral(":/ance/sql/slides.sql"), folder + QStringLiteral("/PowerPoint/PPT.dll"), error))
         return false;
+    if (!writeDeliveredSlideDesigns(folder + QStringLiteral("/PowerPoint/Pot"))) {
+        *error = QStringLiteral("无法写入幻灯片配色方案：%1").arg(folder + QStringLiteral("/PowerPoint/Pot"));
+        return false;
+    }
     QFile ini(folder + QStringLiteral("/Aveno.ini"));
     if (!ini.open(QIODevice::WriteOnly) || ini.write(kDefaultAvenoIni) < 0) {
         *error = QStringLiteral("无法写入设置文件：%1").arg(ini.fileName());

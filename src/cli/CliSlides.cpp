@@ -82,6 +82,8 @@ int cmdSlides(Context& context)
             const ProposalInput proposal = proposalInputFrom(preview, plan, client, product, programFolder, programToday());
             SlideShowInput input;
             input.values = slideValuesFrom(proposal, plan, client, QDateTime(programToday(), QTime::currentTime()));
+            input.pptFolder = programFolder + QStringLiteral("PowerPoint/PPT");
+            input.potFolder = programFolder + QStringLiteral("PowerPoint/Pot");
             input.pictures.picFolder = programFolder + QStringLiteral("PowerPoint/Pic");
             input.pictures.agentPhoto = proposal.agentPhoto;
             input.pictures.insurerLogo = insurerLogoPicture();

@@ -2,7 +2,13 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QXmlStreamReader>
+
+#include <zip.h>
 
 #include <algorithm>
 #include <iterator>
@@ -257,7 +263,180 @@ QByteArray themeXml(const Design& design)
         + "</a:bgFillStyleLst></a:fmtScheme></a:themeElements><a:objectDefaults/><a:extraClrSchemeLst/></a:theme>";
 }
 
+
+// Content types of the picture formats a copied slide may carry.
+QByteArray mediaContentType(const QString& extension)
+{
+    static const QHash<QString, QByteArray> types = {
+        {QStringLiteral("png"), "image/png"},        {QStringLiteral("jpeg"), "image/jpeg"}, {QStringLiteral("jpg"), "image/jpeg"},
+        {QStringLiteral("gif"), "image/gif"},        {QStringLiteral("bmp"), "image/bmp"},   {QStringLiteral("tiff"), "image/tiff"},
+        {QStringLiteral("tif"), "image/tiff"},       {QStringLiteral("emf"), "image/x-emf"}, {QStringLiteral("wmf"), "image/x-wmf"},
+        {QStringLiteral("svg"), "image/svg+xml"}};
+    return types.value(extension.toLower());
+}
+
+// Parts of a presentation file are read up to this size in all (a damaged or hostile file
+// could claim any size).
+constexpr zip_uint64_t kMaxFileBytes = 256ull * 1024 * 1024;
+
+// Every part of the zip package at `path`; false when it is not a readable zip.
+bool readZip(const QString& path, QHash<QString, QByteArray>* parts)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        return false;
+    zip_uint64_t total = 0;
+    bool ok = true;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; ok && i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_NAME)) {
+            ok = false;
+            break;
+        }
+        total += stat.size;
+        if (total > kMaxFileBytes) {
+            ok = false;
+            break;
+        }
+        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!file) {
+            ok = false;
+            break;
+        }
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        ok = zip_fread(file, bytes.data(), stat.size) == zip_int64_t(stat.size);
+        zip_fclose(file);
+        parts->insert(QString::fromUtf8(stat.name), bytes);
+    }
+    zip_discard(archive);
+    return ok;
+}
+
+struct Relation {
+    QString id;
+    QString type;
+    QString target;
+    bool external = false;
+};
+
+QVector<Relation> readRelations(const QByteArray& xml)
+{
+    QVector<Relation> relations;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("Relationship")) {
+            const auto a = reader.attributes();
+            relations.append({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
+                              a.value(QLatin1String("Target")).toString(),
+                              a.value(QLatin1String("TargetMode")) == QLatin1String("External")});
+        }
+    }
+    return relations;
+}
+
+// `target` relative to the folder of the part `from` ("ppt/slides/slide1.xml"), as a part name.
+QString resolvePart(const QString& from, const QString& target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    QStringList path = from.split(QLatin1Char('/'));
+    path.removeLast();
+    for (const QString& step : target.split(QLatin1Char('/'))) {
+        if (step == QLatin1String("..")) {
+            if (!path.isEmpty())
+                path.removeLast();
+        } else if (step != QLatin1String("."))
+            path << step;
+    }
+    return path.join(QLatin1Char('/'));
+}
+
+QString relsPathOf(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+// The value of the first `attribute` on the element `element` of `xml`, or empty.
+QString firstAttribute(const QByteArray& xml, QLatin1String element, QLatin1String attribute)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == element)
+            return reader.attributes().value(attribute).toString();
+    }
+    return {};
+}
+
+// This show's layout (1-based) for a copied slide's layout type.
+int layoutForType(const QString& type)
+{
+    if (type == QLatin1String("title"))
+        return 1;
+    if (type == QLatin1String("twoColTx") || type == QLatin1String("twoObj"))
+        return 3;
+    if (type == QLatin1String("txAndClipArt") || type == QLatin1String("txAndObj"))
+        return 4;
+    if (type == QLatin1String("clipArtAndTx") || type == QLatin1String("objAndTx"))
+        return 5;
+    return 2;
+}
+
 } // namespace
+
+std::optional<Design> designFromTemplate(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QHash<QString, QByteArray> parts;
+    if (!readZip(path, &parts) || !parts.contains(QStringLiteral("ppt/presentation.xml")))
+        return std::nullopt;
+    QByteArray theme;
+    for (auto it = parts.constBegin(); it != parts.constEnd(); ++it)
+        if (it.key().startsWith(QLatin1String("ppt/theme/")) && it.key().endsWith(QLatin1String(".xml"))
+            && (theme.isEmpty() || it.key() == QLatin1String("ppt/theme/theme1.xml")))
+            theme = it.value();
+    Design design;
+    QXmlStreamReader reader(theme);
+    QString slot;
+    bool inScheme = false;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QString name = reader.name().toString();
+            if (name == QLatin1String("clrScheme"))
+                inScheme = true;
+            else if (inScheme && (name == QLatin1String("dk1") || name == QLatin1String("lt1") || name == QLatin1String("dk2")
+                                  || name == QLatin1String("accent1")))
+                slot = name;
+            else if (!slot.isEmpty() && (name == QLatin1String("srgbClr") || name == QLatin1String("sysClr"))) {
+                const auto a = reader.attributes();
+                const QString value = name == QLatin1String("srgbClr") ? a.value(QLatin1String("val")).toString()
+                                                                        : a.value(QLatin1String("lastClr")).toString();
+                const QColor colour(QStringLiteral("#") + value);
+                if (colour.isValid()) {
+                    if (slot == QLatin1String("dk1"))
+                        design.text = colour;
+                    else if (slot == QLatin1String("lt1"))
+                        design.background = colour;
+                    else if (slot == QLatin1String("dk2"))
+                        design.title = colour;
+                    else
+                        design.accent = colour;
+                }
+                slot.clear();
+            }
+        } else if (token == QXmlStreamReader::EndElement && reader.name() == QLatin1String("clrScheme")) {
+            break;
+        }
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    design.name = QFileInfo(path).completeBaseName();
+    return design;
+}
 
 int Presentation::addPicture(const QImage& picture)
 {
@@ -287,6 +466,79 @@ int Presentation::addPictureBytes(const QByteArray& bytes)
     return addPicture(QImage::fromData(bytes));
 }
 
+int Presentation::addSlidesFromFile(const QString& path, QString* error)
+{
+    auto failed = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return -1;
+    };
+    if (!QFileInfo(path).isFile())
+        return failed(QStringLiteral("找不到幻灯片文件：%1").arg(path));
+    QHash<QString, QByteArray> parts;
+    if (!readZip(path, &parts))
+        return failed(QStringLiteral("“%1”不是幻灯片文件，或者文件已损坏。").arg(path));
+    const QString presentation = QStringLiteral("ppt/presentation.xml");
+    if (!parts.contains(presentation))
+        return failed(QStringLiteral("“%1”不是幻灯片文件，或者文件已损坏。").arg(path));
+    QHash<QString, QString> slideTargets;
+    for (const Relation& r : readRelations(parts.value(relsPathOf(presentation))))
+        if (r.type.endsWith(QLatin1String("/slide")))
+            slideTargets.insert(r.id, resolvePart(presentation, r.target));
+    // Slide order: the sldId entries of presentation.xml.
+    QStringList order;
+    QXmlStreamReader reader(parts.value(presentation));
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("sldId")) {
+            for (const auto& attribute : reader.attributes())
+                if (attribute.name() == QLatin1String("id") && attribute.namespaceUri() != QLatin1String())
+                    order << slideTargets.value(attribute.value().toString());
+        }
+    }
+    if (reader.hasError())
+        return failed(QStringLiteral("“%1”不是幻灯片文件，或者文件已损坏。").arg(path));
+
+    QVector<Slide> copied;
+    QVector<Media> media;
+    QHash<QString, int> mediaOfPart;  // source part -> index in this show
+    for (const QString& slidePart : order) {
+        if (!parts.contains(slidePart))
+            continue;
+        QByteArray rels;
+        for (const Relation& r : readRelations(parts.value(relsPathOf(slidePart)))) {
+            const QByteArray id = xmlEscaped(r.id);
+            if (r.external) {
+                rels += "<Relationship Id=\"" + id + "\" Type=\"" + xmlEscaped(r.type) + "\" Target=\"" + xmlEscaped(r.target)
+                    + "\" TargetMode=\"External\"/>";
+            } else if (r.type.endsWith(QLatin1String("/slideLayout"))) {
+                const QString layoutPart = resolvePart(slidePart, r.target);
+                const int layout = layoutForType(firstAttribute(parts.value(layoutPart), QLatin1String("sldLayout"), QLatin1String("type")));
+                rels += relationship(id, kLayoutRel, "../slideLayouts/slideLayout" + num(layout) + ".xml");
+            } else if (r.type.endsWith(QLatin1String("/image"))) {
+                const QString imagePart = resolvePart(slidePart, r.target);
+                const QString extension = QFileInfo(imagePart).suffix().toLower();
+                if (!parts.contains(imagePart) || mediaContentType(extension).isEmpty())
+                    continue;
+                int index = mediaOfPart.value(imagePart);
+                if (!index) {
+                    media.append(Media{parts.value(imagePart), extension, QSize()});
+                    index = int(m_media.size() + media.size());
+                    mediaOfPart.insert(imagePart, index);
+                }
+                rels += relationship(id, kImageRel, "../media/image" + num(index) + "." + extension.toLatin1());
+            }
+            // Notes, charts, embedded objects and tags stay behind.
+        }
+        Slide slide;
+        slide.copiedXml = parts.value(slidePart);
+        slide.copiedRels = rels;
+        copied.append(std::move(slide));
+    }
+    m_media += media;
+    m_slides += copied;
+    return int(copied.size());
+}
+
 ooxml::Package Presentation::package() const
 {
     ooxml::Package package;
@@ -303,6 +555,13 @@ ooxml::Package Presentation::package() const
           "<Override PartName=\"/ppt/theme/theme1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>"
           "<Override PartName=\"/ppt/presProps.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.presProps+xml\"/>"
           "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>";
+    QStringList extensions = {QStringLiteral("png"), QStringLiteral("jpeg")};
+    for (const Media& m : m_media) {
+        if (!extensions.contains(m.extension)) {
+            extensions << m.extension;
+            types += "<Default Extension=\"" + m.extension.toLatin1() + "\" ContentType=\"" + mediaContentType(m.extension) + "\"/>";
+        }
+    }
     for (int i = 1; i <= layoutCount; ++i)
         types += "<Override PartName=\"/ppt/slideLayouts/slideLayout" + num(i)
             + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml\"/>";
@@ -360,6 +619,11 @@ ooxml::Package Presentation::package() const
 
     for (int s = 0; s < int(m_slides.size()); ++s) {
         const Slide& slide = m_slides[s];
+        if (!slide.copiedXml.isEmpty()) {
+            package.addPart(QStringLiteral("ppt/slides/slide%1.xml").arg(s + 1), slide.copiedXml);
+            package.addPart(QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(s + 1), relationships(slide.copiedRels));
+            continue;
+        }
         const int layoutIndex = int(std::find(std::begin(kLayouts), std::end(kLayouts), slide.layout) - std::begin(kLayouts)) + 1;
         QByteArray rels = relationship("rId1", kLayoutRel, "../slideLayouts/slideLayout" + num(layoutIndex) + ".xml");
         QByteArray tree = groupStart();

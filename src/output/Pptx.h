@@ -16,6 +16,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 namespace ance::pptx {
 
 enum class Layout {
@@ -38,6 +40,10 @@ struct Slide {
     // The content placeholders in layout order: one for Title and Text, two for the others.
     // A two-column slide may hold two pictures.
     QVector<Content> contents;
+    // A slide copied whole from another presentation: its XML and its relationships, already
+    // pointing at this package's layouts and media.
+    QByteArray copiedXml;
+    QByteArray copiedRels;
 };
 
 // Colours of the built-in design: background, title text, body text and the accent rule.
@@ -48,6 +54,11 @@ struct Design {
     QColor text = QColor(0x26, 0x26, 0x26);
     QColor accent = QColor(0xC0, 0x8A, 0x2E);
 };
+
+// The colours of a design template (.potx or .pptx): its theme's dark 1 (text), light 1
+// (background), dark 2 (titles) and accent 1. Nullopt when the file is missing, not a
+// presentation or damaged.
+std::optional<Design> designFromTemplate(const QString& path);
 
 class Presentation {
 public:
@@ -60,6 +71,11 @@ public:
     int addPictureBytes(const QByteArray& bytes);
 
     void addSlide(Slide slide) { m_slides.append(std::move(slide)); }
+    // Appends every slide of the presentation file `path` (.pptx) in its order, with its
+    // pictures; each slide takes the layout of this show of the same kind. Notes, charts and
+    // embedded objects are not carried over. Returns the number of slides added, or -1 with
+    // `error` filled when the file is missing, not a presentation or damaged (nothing added).
+    int addSlidesFromFile(const QString& path, QString* error = nullptr);
     int slideCount() const { return int(m_slides.size()); }
     const QVector<Slide>& slides() const { return m_slides; }
 

@@ -98,6 +98,40 @@ QString CurrentSlideFormatName()
     return name.isEmpty() ? kDefaultSlideFormat : name;
 }
 
+bool writeDeliveredSlideDesigns(const QString& potFolder)
+{
+    struct Delivered {
+        const char* name;
+        QColor background, title, text, accent;
+    };
+    const Delivered designs[] = {
+        {"商务蓝", QColor(0xF4, 0xF7, 0xFC), QColor(0x12, 0x3E, 0x7C), QColor(0x22, 0x2B, 0x38), QColor(0x2E, 0x75, 0xC9)},
+        {"典雅金", QColor(0xFF, 0xFC, 0xF5), QColor(0x6B, 0x3A, 0x0F), QColor(0x33, 0x2A, 0x22), QColor(0xC8, 0x9B, 0x3C)},
+        {"清新绿", QColor(0xF6, 0xFB, 0xF6), QColor(0x1E, 0x5B, 0x3A), QColor(0x25, 0x31, 0x2A), QColor(0x4C, 0xA5, 0x6B)},
+    };
+    if (!QDir().mkpath(potFolder))
+        return false;
+    for (const Delivered& d : designs) {
+        pptx::Presentation show;
+        show.design = pptx::Design{QString::fromUtf8(d.name), d.background, d.title, d.text, d.accent};
+        const QString base = QDir(potFolder).filePath(QString::fromUtf8(d.name));
+        if (!show.save(base + QStringLiteral(".potx")))
+            return false;
+        // The preview: a small slide with a title bar, the accent rule and text lines.
+        QImage preview(160, 120, QImage::Format_RGB32);
+        preview.fill(d.background);
+        QPainter p(&preview);
+        p.fillRect(QRect(12, 14, 96, 12), d.title);
+        p.fillRect(QRect(12, 32, 136, 3), d.accent);
+        for (int line = 0; line < 4; ++line)
+            p.fillRect(QRect(12, 46 + line * 14, line == 3 ? 70 : 120, 6), d.text);
+        p.end();
+        if (!preview.save(base + QStringLiteral(".png"), "PNG"))
+            return false;
+    }
+    return true;
+}
+
 QImage sampleSlidePicture()
 {
     // An example benefit chart: axes, rising bars and a line, no text (drawn the same
@@ -199,6 +233,15 @@ SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QStrin
         }
         report(QStringLiteral("打开幻灯片程序，建立新文档..."));
         pptx::Presentation show;
+        // The format's design template; "(空)", a missing or a damaged one gives the plain design.
+        if (format->color != kNoDesign && !format->color.isEmpty() && !input.potFolder.isEmpty()) {
+            for (const char* suffix : {".potx", ".pptx"}) {
+                if (const auto design = pptx::designFromTemplate(QDir(input.potFolder).filePath(format->color + QLatin1String(suffix)))) {
+                    show.design = *design;
+                    break;
+                }
+            }
+        }
         show.title = ReplacePlaceholders(QStringLiteral("{[家庭名称]}"), input.values, testMode);
         // One media part per picture reference, however many slides show it.
         QHash<QString, int> media;
@@ -212,8 +255,17 @@ SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QStrin
         for (const QString& entry : format->entries) {
             const QString pageName = entry.left(entry.size() - 4);
             if (entry.endsWith(kFilePageMark)) {
-                // File pages (slides copied from another presentation) are not carried over yet.
+                // A file page: the slides of PowerPoint/PPT/<name>.pptx, else of the file its
+                // Page row names. A missing or damaged file is skipped.
                 report(QStringLiteral("输出") + pageName + QStringLiteral("..."));
+                QString file = input.pptFolder.isEmpty() ? QString()
+                                                         : QDir(input.pptFolder).filePath(pageName + QStringLiteral(".pptx"));
+                if (file.isEmpty() || !QFileInfo(file).isFile()) {
+                    const std::optional<SlidePage> page = ReadSlidePage(slideDb, pageName);
+                    file = page ? page->contextA : QString();
+                }
+                if (!file.isEmpty())
+                    show.addSlidesFromFile(file);
                 continue;
             }
             const std::optional<SlidePage> page = ReadSlidePage(slideDb, pageName);

@@ -58,6 +58,10 @@ struct SlidePictures {
     std::array<QImage, 5> charts;  // basic, dividend, universal, unit-linked, simple; null when not drawn
 };
 
+// Writes the delivered design templates ("商务蓝", "典雅金", "清新绿": a .potx each with a .png
+// preview of its colours) into `potFolder`. False when the folder cannot be written.
+bool writeDeliveredSlideDesigns(const QString& potFolder);
+
 // The built-in example chart shown where a picture is missing.
 QImage sampleSlidePicture();
 // The configured insurer's badge (short name and code); null when no insurer is configured.
@@ -70,6 +74,8 @@ QImage insurerLogoPicture();
 QImage ResolveSlidePicture(const QString& reference, const SlidePictures& pictures, bool testMode, bool* fellBack = nullptr);
 
 struct SlideShowInput {
+    QString pptFolder;  // PowerPoint/PPT: file pages by name (<name>.pptx)
+    QString potFolder;  // PowerPoint/Pot: design templates (<colour>.potx or .pptx)
     SlideValues values;
     SlidePictures pictures;
 };

@@ -4,6 +4,7 @@
 #include "../preview/PreviewFixture.h"
 #include "app/DataFolder.h"
 #include "core/Sqlite.h"
+#include "output/Pptx.h"
 #include "output/SlideShow.h"
 #include "support/TestSupport.h"
 
@@ -160,6 +161,56 @@ TEST_F(SlideDbTest, TableLayoutAndMissingPagesAddNoSlide)
     EXPECT_EQ(lines.last(), result.status);
 }
 
+TEST_F(SlideDbTest, FilePagesCopyTheirSlidesAndSkipMissingOrDamagedFiles)
+{
+    SlideShowInput in = input();
+    in.pptFolder = folder.file(QStringLiteral("PPT"));
+    ASSERT_TRUE(QDir().mkpath(in.pptFolder));
+    // A file page in the folder, made from the default show; one recorded by path; a damaged one.
+    ASSERT_TRUE(GenerateSlideShow(kSlideMode, *db, QString(), in, in.pptFolder + QStringLiteral("/产品介绍.pptx")).ok);
+    const QString recorded = folder.file(QStringLiteral("外部.pptx"));
+    ASSERT_TRUE(QFile::copy(in.pptFolder + QStringLiteral("/产品介绍.pptx"), recorded));
+    db->exec(QStringLiteral("INSERT INTO Page VALUES (2001, '外部页', 0, '', ?1, '')"), {recorded});
+    QFile broken(in.pptFolder + QStringLiteral("/损坏.pptx"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("damaged");
+    broken.close();
+    addFormat(QStringLiteral("文件页"), {QStringLiteral("产品介绍<文件>"), QStringLiteral("损坏<文件>"), QStringLiteral("外部页<文件>"),
+                                      QStringLiteral("不存在<文件>"), QStringLiteral("结束页<自设>")});
+    const SlideShowResult result = GenerateSlideShow(kSlideMode, *db, QStringLiteral("文件页"), in, folder.file(QStringLiteral("f.pptx")));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.slides, 8 + 8 + 1);
+}
+
+TEST_F(SlideDbTest, DesignTemplateGivesItsColoursAndAMissingOneThePlainDesign)
+{
+    SlideShowInput in = input();
+    in.potFolder = folder.file(QStringLiteral("Pot"));
+    ASSERT_TRUE(QDir().mkpath(in.potFolder));
+    pptx::Presentation blue;
+    blue.design.title = QColor(0x12, 0x34, 0xAB);
+    blue.design.background = QColor(0xF0, 0xF4, 0xFF);
+    ASSERT_TRUE(blue.save(in.potFolder + QStringLiteral("/蓝色.potx")));
+    QFile broken(in.potFolder + QStringLiteral("/损坏.potx"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("damaged");
+    broken.close();
+    EXPECT_FALSE(pptx::designFromTemplate(broken.fileName()).has_value());
+
+    struct Case {
+        const char* colour;
+        QByteArray titleColour;
+    } cases[] = {{"蓝色", "1234AB"}, {"损坏", "1F3A68"}, {"没有", "1F3A68"}, {"(空)", "1F3A68"}};
+    for (const Case& c : cases) {
+        db->exec(QStringLiteral("UPDATE Style SET Color=?1 WHERE Name='默认'"), {QString::fromUtf8(c.colour)});
+        const QString path = folder.file(QStringLiteral("design.pptx"));
+        ASSERT_TRUE(GenerateSlideShow(kSlideMode, *db, QString(), in, path).ok) << c.colour;
+        const auto design = pptx::designFromTemplate(path);
+        ASSERT_TRUE(design.has_value()) << c.colour;
+        EXPECT_EQ(design->title.name(QColor::HexRgb).mid(1).toUpper().toLatin1(), c.titleColour) << c.colour;
+    }
+}
+
 TEST_F(SlideDbTest, MissingFormatFailsWithoutWritingAFile)
 {
     const QString path = folder.file(QStringLiteral("none.pptx"));
@@ -220,6 +271,11 @@ TEST(CliSlides, WritesTheShowOfAStoredPlan)
     const QString home = temp.file(QStringLiteral("home"));
     ASSERT_EQ(runCli({"--home", home, "init"}), 0);
     ASSERT_TRUE(QFileInfo::exists(home + QStringLiteral("/PowerPoint/PPT.dll")));
+    for (const char* design : {"商务蓝", "典雅金", "清新绿"}) {
+        const QString base = home + QStringLiteral("/PowerPoint/Pot/") + QString::fromUtf8(design);
+        EXPECT_TRUE(pptx::designFromTemplate(base + QStringLiteral(".potx")).has_value()) << design;
+        EXPECT_FALSE(QImage(base + QStringLiteral(".png")).isNull()) << design;
+    }
     ASSERT_NE(makeDemoPlan(home + QStringLiteral("/Private.dll"), builtProductDb()), 0);
     ASSERT_EQ(runCli({"--home", home, "profile", "--name", "王代理"}), 0);
     const QString file = temp.file(QStringLiteral("幻灯片.pptx"));

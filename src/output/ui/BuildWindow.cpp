@@ -10,6 +10,7 @@
 #include "engine/ProductDb.h"
 #include "output/Delivery.h"
 #include "output/PdfExport.h"
+#include "output/OutputFolder.h"
 #include "output/ProposalSource.h"
 #include "preview/Preview.h"
 #include "ui/DocumentDelivered.h"
@@ -86,6 +87,12 @@ void BuildWindow::setMemo(const QString& modeText, const QString& memoText, Prop
     m_input = std::move(input);
 }
 
+void BuildWindow::setSlides(const QString& mode, SlideShowInput input)
+{
+    m_mode = mode;
+    m_slides = std::move(input);
+}
+
 void BuildWindow::showEvent(QShowEvent* event)
 {
     SkinnedWindow::showEvent(event);
@@ -111,6 +118,10 @@ void BuildWindow::showProgress(const QString& text)
 
 void BuildWindow::run()
 {
+    if (m_mode.startsWith(kSlideMode)) {
+        runSlides();
+        return;
+    }
     const bool proposal = m_mode == QStringLiteral("方案书");
     const QString name = proposal ? m_input.planName : m_mode;
     const bool pdf = proposal && m_format == DocumentFormat::Pdf;
@@ -154,6 +165,38 @@ void BuildWindow::run()
     m_wordPath = m_result.path;
     if (pdf) {
         convertToPdf();
+        return;
+    }
+    finish(displayText(deliveredText(m_result.outcome, m_result.path)), m_result.path);
+}
+
+void BuildWindow::runSlides()
+{
+    const QString format = CurrentSlideFormatName();
+    const QString failed = QStringLiteral("生成幻灯片《%1》没有成功，请重新生成。").arg(format);
+    QString target = m_target;
+    if (target.isEmpty()) {
+        const QString folder = outputFolder();
+        if (const QString problem = outputFolderProblem(folder); !problem.isEmpty()) {
+            finish(failed + QStringLiteral("\n") + displayText(problem), {});
+            return;
+        }
+        const QString name = m_slides.values.planName.isEmpty() ? format : m_slides.values.planName;
+        target = documentPath(folder, name, QDateTime::currentDateTime());
+        target = target.left(target.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".pptx");
+    }
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    try {
+        Db slideDb(appState().databases.slide);
+        const SlideShowResult slides = GenerateSlideShow(m_mode, slideDb, format, m_slides, target,
+                                                         [this](const QString& text) { showProgress(text); });
+        m_result = BuildResult{slides.ok, slides.status, slides.error, slides.path};
+    } catch (const DbError& error) {
+        m_result = BuildResult{false, failed, error.message(), {}};
+    }
+    QApplication::restoreOverrideCursor();
+    if (!m_result.ok) {
+        finish(m_result.outcome + (m_result.error.isEmpty() ? QString() : QStringLiteral("\n") + m_result.error), {});
         return;
     }
     finish(displayText(deliveredText(m_result.outcome, m_result.path)), m_result.path);
@@ -212,6 +255,32 @@ void GenerateProposalWindow(QWidget* parent, const PreviewData& preview, Documen
     }
     BuildWindow window(parent);
     window.setProposal(std::move(input), format);
+    window.exec();
+}
+
+void GenerateSlideShowWindow(QWidget* parent, const PreviewData& preview, const QString& mode)
+{
+    appState().modeText = mode;
+    SlideShowInput input;
+    try {
+        Db client(appState().databases.client);
+        ProductDb product(appState().databases.product);
+        const ProposalInput proposal =
+            proposalInputFrom(preview, loadedPlan(), client, product, appState().paths.programFolder, programToday());
+        input.values = slideValuesFrom(proposal, loadedPlan(), client, QDateTime(programToday(), QTime::currentTime()));
+        input.pptFolder = appState().paths.programFolder + QStringLiteral("PowerPoint/PPT");
+        input.potFolder = appState().paths.programFolder + QStringLiteral("PowerPoint/Pot");
+        input.pictures.picFolder = appState().paths.programFolder + QStringLiteral("PowerPoint/Pic");
+        input.pictures.agentPhoto = proposal.agentPhoto;
+        input.pictures.insurerLogo = insurerLogoPicture();
+        for (size_t i = 0; i < input.pictures.charts.size(); ++i)
+            input.pictures.charts[i] = proposal.charts[i];
+    } catch (const DbError& error) {
+        ShowMessage(error.message(), kStyleError, kProductTitle, parent);
+        return;
+    }
+    BuildWindow window(parent);
+    window.setSlides(mode, std::move(input));
     window.exec();
 }
 

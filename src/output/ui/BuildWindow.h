@@ -3,6 +3,7 @@
 #pragma once
 
 #include "output/Proposal.h"
+#include "output/SlideShow.h"
 #include "ui/SkinnedWindow.h"
 
 class QLabel;
@@ -26,6 +27,9 @@ public:
     // A memo document ("公司简介", "用户简介", "致客户信") with the editor's current text.
     void setMemo(const QString& modeText, const QString& memoText, ProposalInput input);
 
+    // The slide show of the format in the setting, in the mode "幻灯片" or "幻灯片 测试".
+    void setSlides(const QString& mode, SlideShowInput input);
+
     // Where the document goes (default: the output folder, named after the plan and the time).
     void setTargetPath(const QString& path) { m_target = path; }
     // Whether a finished document is opened with the system's default program (off in tests).
@@ -46,6 +50,7 @@ protected:
 
 private:
     void run();
+    void runSlides();
     void showProgress(const QString& text);
     void convertToPdf();
     void finish(const QString& text, const QString& deliveredPath);
@@ -58,6 +63,7 @@ private:
     QString m_mode;
     QString m_memoText;
     ProposalInput m_input;
+    SlideShowInput m_slides;
     QString m_target;
     BuildResult m_result;
     bool m_started = false;
@@ -66,6 +72,9 @@ private:
 
 // " ◎生成Word文件" (and " ◎生成PDF文件"): the proposal of the open plan from the open preview.
 void GenerateProposalWindow(QWidget* parent, const PreviewData& preview, DocumentFormat format = DocumentFormat::Word);
+// " ◎生成幻灯片文件" (mode "幻灯片") and the slide options' "导出到幻灯片" (mode "幻灯片 测试"):
+// the slide show of the open plan from the open preview.
+void GenerateSlideShowWindow(QWidget* parent, const PreviewData& preview, const QString& mode);
 // The memo editor's "导出到Word".
 void ExportMemoWindow(QWidget* parent, const QString& modeText, const QString& memoText);
 

@@ -205,7 +205,12 @@ QWidget* PreviewWindow::buildLeftBar()
         appState().modeText = QStringLiteral("方案书");
         GenerateProposalWindow(this, m_data, DocumentFormat::Pdf);
     });
-    add(QStringLiteral(" ◎生成幻灯片文件"), [this] { slideLink(); });
+    add(QStringLiteral(" ◎生成幻灯片文件"), [this] {
+        if (appState().databases.slide.isEmpty())
+            slideLink();
+        else
+            GenerateSlideShowWindow(this, m_data, QStringLiteral("幻灯片"));
+    });
 
     header(QStringLiteral("其它"));
     m_tipsLink = add(kTipsOn, [this] { toggleTips(); });

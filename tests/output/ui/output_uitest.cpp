@@ -275,6 +275,27 @@ private slots:
         QCOMPARE(window.wordPath(), target);
     }
 
+    void buildWindowWritesTheSlideShowInTestMode()
+    {
+        QVERIFY(!appState().databases.slide.isEmpty());
+        const QString target = QDir(appState().paths.programFolder).filePath(QStringLiteral("out/幻灯片.pptx"));
+        BuildWindow window;
+        SlideShowInput input;
+        input.values.hasFamily = true;
+        input.values.familyName = QStringLiteral("张家");
+        input.values.agentName = QStringLiteral("王五");
+        window.setSlides(QStringLiteral("幻灯片 测试"), input);
+        window.setTargetPath(target);
+        window.show();
+        QTRY_VERIFY(window.finished());
+        QVERIFY2(window.progressLabel()->text().startsWith(QStringLiteral("成功生成幻灯片《默认》！")),
+                 qPrintable(window.progressLabel()->text()));
+        QVERIFY(QFileInfo::exists(target));
+        QCOMPARE(window.deliveryButtons()->path(), target);
+        QTest::mouseClick(window.okButton(), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+    }
+
 private:
     // Selects the box's text and types over it, as the agent does.
     static void typeInto(QLineEdit* edit, const QString& text)
