@@ -218,7 +218,7 @@ private slots:
             {QStringLiteral(" ¤个人所得税"), {Window, QStringLiteral("formTax")}},
             {QStringLiteral(" ◎生成Word文件"), {Window, QStringLiteral("formBuild")}},
             {QStringLiteral(" ◎生成PDF文件"), {Window, QStringLiteral("formBuild")}},
-            {QStringLiteral(" ◎生成幻灯片文件"), {NotYet, {}}},
+            {QStringLiteral(" ◎生成幻灯片文件"), {Window, QStringLiteral("formBuild")}},
             {QStringLiteral(" ◆打开提示"), {Toggle, {}}},
             {QStringLiteral(" ○关闭预览"), {Close, {}}},
         };
