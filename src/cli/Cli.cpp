@@ -2,6 +2,7 @@
 
 #include "app/DataFolder.h"
 #include "app/Environment.h"
+#include "core/Sqlite.h"
 #include "app/Startup.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,22 @@ void printJson(const QJsonValue& value)
         bytes = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1) + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
+}
+
+int recordIdByKey(Db& db, const QString& table, const QString& key, int familyId)
+{
+    const QString owner = familyId ? QStringLiteral(" AND FID=?2") : QString();
+    auto params = [&](const QVariant& value) { return familyId ? QVariantList{value, familyId} : QVariantList{value}; };
+    bool numeric = false;
+    const int id = key.toInt(&numeric);
+    if (numeric) {
+        const QVariant found = db.scalar(QStringLiteral("SELECT ID FROM \"%1\" WHERE ID=?1%2").arg(checkedTableName(table), owner), params(id));
+        if (found.isValid())
+            return found.toInt();
+    }
+    return db.scalar(QStringLiteral("SELECT ID FROM \"%1\" WHERE Name=?1%2 ORDER BY ID LIMIT 1").arg(checkedTableName(table), owner),
+                     params(key))
+        .toInt();
 }
 
 int fail(const QString& message)

@@ -16,6 +16,10 @@
 
 #include <optional>
 
+namespace ance {
+class Db;
+}
+
 namespace ance::cli {
 
 struct Context {
@@ -48,6 +52,10 @@ const QVector<Command>& commands();
 void printJson(const QJsonValue& value);
 // Prints `message` on standard error and returns 1.
 int fail(const QString& message);
+
+// The id of the row of `table` whose ID or Name is `key` (an id wins over a name), within the
+// family `familyId` when it is not 0; 0 when there is none.
+int recordIdByKey(Db& db, const QString& table, const QString& key, int familyId);
 
 // Runs the whole program; returns the exit code.
 int run(int argc, char** argv, QByteArrayView embeddedProduct);

@@ -15,26 +15,6 @@
 namespace ance::cli {
 namespace {
 
-// The id of the row whose ID or Name is `key` (an id wins over a name).
-int findRecord(Db& db, const QString& table, const QString& key, int familyId)
-{
-    bool numeric = false;
-    const int id = key.toInt(&numeric);
-    const QString owner = familyId ? QStringLiteral(" AND FID=?2") : QString();
-    const QVariantList params = familyId ? QVariantList{QVariant(), familyId} : QVariantList{QVariant()};
-    if (numeric) {
-        QVariantList byId = params;
-        byId[0] = id;
-        const QVariant found = db.scalar(QStringLiteral("SELECT ID FROM \"%1\" WHERE ID=?1%2").arg(table, owner), byId);
-        if (found.isValid())
-            return found.toInt();
-    }
-    QVariantList byName = params;
-    byName[0] = key;
-    return db.scalar(QStringLiteral("SELECT ID FROM \"%1\" WHERE Name=?1%2 ORDER BY ID LIMIT 1").arg(table, owner), byName)
-        .toInt();
-}
-
 QJsonObject tableJson(const BenefitTable& table)
 {
     QJsonArray titles;
@@ -68,10 +48,10 @@ int cmdIllustrate(Context& context)
     ProductDb product(paths.product);
     LoadedPlan& plan = loadedPlan();
     ClientSession session{client, product, plan};
-    const int familyId = findRecord(client, QStringLiteral("Family"), *familyKey, 0);
+    const int familyId = recordIdByKey(client, QStringLiteral("Family"), *familyKey, 0);
     if (!familyId || !OpenFamily(session, familyId))
         return fail(QStringLiteral("没有找到家庭：%1").arg(*familyKey));
-    const int planId = findRecord(client, QStringLiteral("Project"), *planKey, familyId);
+    const int planId = recordIdByKey(client, QStringLiteral("Project"), *planKey, familyId);
     if (!planId || !OpenPlan(session, planId))
         return fail(QStringLiteral("没有找到方案：%1").arg(*planKey));
 

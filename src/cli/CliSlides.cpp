@@ -21,27 +21,6 @@
 #include <algorithm>
 
 namespace ance::cli {
-namespace {
-
-// The id of the row whose ID or Name is `key` (an id wins over a name).
-int rowId(Db& db, const QString& table, const QString& key, int familyId)
-{
-    const QString owner = familyId ? QStringLiteral(" AND FID=?2") : QString();
-    auto params = [&](const QVariant& value) { return familyId ? QVariantList{value, familyId} : QVariantList{value}; };
-    bool numeric = false;
-    const int id = key.toInt(&numeric);
-    if (numeric) {
-        const QVariant found = db.scalar(QStringLiteral("SELECT ID FROM \"%1\" WHERE ID=?1%2").arg(checkedTableName(table), owner), params(id));
-        if (found.isValid())
-            return found.toInt();
-    }
-    return db.scalar(QStringLiteral("SELECT ID FROM \"%1\" WHERE Name=?1%2 ORDER BY ID LIMIT 1").arg(checkedTableName(table), owner),
-                     params(key))
-        .toInt();
-}
-
-} // namespace
-
 int cmdSlides(Context& context)
 {
     const auto familyKey = context.required(QStringLiteral("--family"));
@@ -63,10 +42,10 @@ int cmdSlides(Context& context)
         Db slideDb(appState().databases.slide);
         LoadedPlan& plan = loadedPlan();
         ClientSession session{client, product, plan};
-        const int familyId = rowId(client, QStringLiteral("Family"), *familyKey, 0);
+        const int familyId = recordIdByKey(client, QStringLiteral("Family"), *familyKey, 0);
         if (!familyId || !OpenFamily(session, familyId))
             return fail(QStringLiteral("没有找到家庭：%1").arg(*familyKey));
-        const int planId = rowId(client, QStringLiteral("Project"), *planKey, familyId);
+        const int planId = recordIdByKey(client, QStringLiteral("Project"), *planKey, familyId);
         if (!planId || !OpenPlan(session, planId))
             return fail(QStringLiteral("没有找到方案：%1").arg(*planKey));
         const PreviewData preview = BuildPreview(plan, product, configuredCompanyName(), readDisplayOptions());
