@@ -28,4 +28,13 @@ QString applicationNameFor(const QString& companyFullName)
     return kProductName + QStringLiteral(" 方案书系统 ") + (entry ? entry->shortName : QString());
 }
 
+QColor insurerColour(const QString& code)
+{
+    if (code == QStringLiteral("CLIC"))
+        return QColor(0, 112, 74);
+    if (code == QStringLiteral("CPIC"))
+        return QColor(0, 84, 160);
+    return QColor(222, 96, 20);
+}
+
 } // namespace ance

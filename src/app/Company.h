@@ -1,6 +1,7 @@
 // The built-in insurer table and the configured insurer.
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QVector>
 
@@ -21,6 +22,9 @@ const QVector<CompanyEntry>& companyTable();
 
 // The row whose full name equals `fullName`, if any.
 std::optional<CompanyEntry> companyByFullName(const QString& fullName);
+
+// The insurer's badge colour by code (CLIC green, CPIC blue, Ping An orange).
+QColor insurerColour(const QString& code);
 
 // "安策" + " 方案书系统 " + short name; the short name is empty for an unknown insurer.
 QString applicationNameFor(const QString& companyFullName);

@@ -2,7 +2,6 @@
 
 #include "core/Rounding.h"
 
-#include <QBuffer>
 #include <QDateTime>
 
 namespace ance::docx {
@@ -522,13 +521,8 @@ Document::Document()
 
 int Document::addMedia(const QImage& picture)
 {
-    if (picture.isNull())
-        return 0;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // Fast compression: charts are mostly flat colour and stay small at the fastest level.
-    if (!picture.save(&buffer, "PNG", 80))
+    const QByteArray bytes = ooxml::pngBytes(picture);
+    if (bytes.isEmpty())
         return 0;
     m_media.push_back(Media{bytes, QStringLiteral("png"), picture.size()});
     return int(m_media.size());

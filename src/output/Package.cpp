@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -184,6 +185,18 @@ QByteArray xmlEscaped(const QString& text)
         }
     }
     return out;
+}
+
+QByteArray pngBytes(const QImage& picture)
+{
+    if (picture.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG", 80))
+        return {};
+    return bytes;
 }
 
 } // namespace ance::ooxml

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QVector>
 
@@ -34,5 +35,9 @@ private:
 
 // XML text escaping for attribute values and character data.
 QByteArray xmlEscaped(const QString& text);
+
+// A picture as PNG bytes for a package part (fast compression: charts are mostly flat colour
+// and stay small at the fastest level); empty for a null picture or a failed encoding.
+QByteArray pngBytes(const QImage& picture);
 
 } // namespace ance::ooxml

@@ -440,12 +440,8 @@ std::optional<Design> designFromTemplate(const QString& path)
 
 int Presentation::addPicture(const QImage& picture)
 {
-    if (picture.isNull())
-        return 0;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG", 80))
+    const QByteArray bytes = ooxml::pngBytes(picture);
+    if (bytes.isEmpty())
         return 0;
     m_media.append(Media{bytes, QStringLiteral("png"), picture.size()});
     return int(m_media.size());

@@ -169,9 +169,7 @@ QImage insurerLogoPicture()
     badge.fill(Qt::transparent);
     QPainter p(&badge);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = company->code == QStringLiteral("CLIC")   ? QColor(0, 112, 74)
-                          : company->code == QStringLiteral("CPIC") ? QColor(0, 84, 160)
-                                                                    : QColor(222, 96, 20);
+    const QColor colour = insurerColour(company->code);
     p.setBrush(colour);
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(badge.rect().adjusted(2, 2, -2, -2), 24, 24);
