@@ -1,0 +1,1 @@
+-- The needs-analysis database (Analyst.dll): families, members, goals, life expectancy, tips.

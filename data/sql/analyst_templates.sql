@@ -1,0 +1,1 @@
+-- Portfolio templates of the questionnaire (read only), in the layout of the client database's presets.
