@@ -470,6 +470,38 @@ private slots:
         QCOMPARE(ReadSlidePage(slideDb, QStringLiteral("公司简介"))->contextB, QString());
     }
 
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("ANCE_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("ANCE_SCREENSHOTS not set");
+        QDir().mkpath(folder);
+        auto save = [&](QWidget* w, const QString& name) {
+            QTest::qWait(80);
+            QVERIFY(w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png")));
+        };
+        {
+            SlideOptionWindow options;
+            options.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&options));
+            options.colorList()->setCurrentIndex(options.colorList()->findText(QStringLiteral("商务蓝")));
+            save(&options, QStringLiteral("slide-options"));
+        }
+        SlidePageEditor editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const QStringList pages = {QStringLiteral("封面<自设>"), QStringLiteral("公司简介<自设>"), QStringLiteral("代理人简介<自设>"),
+                                   QStringLiteral("方案概要<自设>"), QStringLiteral("分红与简约利益图<自设>"), QStringLiteral("保单明细表<自设>")};
+        for (const QString& entry : pages) {
+            editor.selectEntry(entry);
+            save(&editor, QStringLiteral("slide-editor-") + entry.left(entry.size() - 4));
+        }
+        if (editor.pageList()->count() > 0 && editor.pageList()->item(0)->text().endsWith(QStringLiteral("<文件>"))) {
+            editor.pageList()->setCurrentRow(0);
+            save(&editor, QStringLiteral("slide-editor-file"));
+        }
+    }
+
 private:
     // Picks an entry of the open pop-up menu with the keyboard, opening the sub-menu
     // `path` names first when there is one.
