@@ -116,6 +116,7 @@ bool writeDeliveredSlideDesigns(const QString& potFolder)
         return false;
     for (const Delivered& d : designs) {
         pptx::Presentation show;
+        show.asTemplate = true;
         show.design = pptx::Design{QString::fromUtf8(d.name), d.background, d.title, d.text, d.accent};
         const QString base = QDir(potFolder).filePath(QString::fromUtf8(d.name));
         if (!show.save(base + QStringLiteral(".potx")))

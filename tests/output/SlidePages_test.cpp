@@ -2,6 +2,7 @@
 // and the pictures the editor previews.
 #include "core/Sqlite.h"
 #include "output/SlideFormats.h"
+#include "output/Pptx.h"
 #include "output/SlidePages.h"
 #include "support/TestSupport.h"
 
@@ -190,6 +191,25 @@ TEST_F(SlidePagesTest, ReadingLeavesTheFileFreeForTheEditorsConnection)
     Db editor(db->path());
     prompter.answer(QStringLiteral("新页"));
     EXPECT_EQ(NewCustomSlidePage(prompter, editor, 2), QStringLiteral("新页<自设>"));
+}
+
+TEST_F(SlidePagesTest, NewDataFolderOffersTheDeliveredFilePagesInTheCompleteFormat)
+{
+    const QStringList available = AvailableSlidePages(*db, pptFolder);
+    const FormatChoice complete = ChooseSlideFormat(*db, pptFolder, QStringLiteral("完整"));
+    for (const char* name : {"投保须知", "理赔服务指南"}) {
+        const QString entry = QString::fromUtf8(name) + kFilePageMark;
+        EXPECT_TRUE(available.contains(entry)) << name;
+        EXPECT_TRUE(complete.selected.contains(entry)) << name;
+        EXPECT_EQ(ViewSlidePage(*db, pptFolder, entry).kind, PageView::FolderFile) << name;
+        pptx::Presentation show;
+        EXPECT_EQ(show.addSlidesFromFile(pptFolder + u'/' + QString::fromUtf8(name) + QStringLiteral(".pptx")), 3) << name;
+    }
+    // Design templates carry the template content type; shows the presentation one.
+    pptx::Presentation design;
+    design.asTemplate = true;
+    EXPECT_TRUE(design.package().part(QStringLiteral("[Content_Types].xml"))->contains("presentationml.template.main+xml"));
+    EXPECT_TRUE(pptx::Presentation().package().part(QStringLiteral("[Content_Types].xml"))->contains("presentationml.presentation.main+xml"));
 }
 
 TEST_F(SlidePagesTest, EditorPicturesFollowTheReference)
