@@ -380,6 +380,40 @@ private slots:
         QCOMPARE(int(driver.seen().size()), seen);
     }
 
+    void exportToSlidesSavesThenWritesTheTestShow()
+    {
+        QTemporaryDir work;
+        saveOutputFolder(work.path());
+        SlideOptionWindow window;  // opened from the display options: no preview, no plan
+        window.show();
+        QTest::mouseClick(window.button(QStringLiteral("<<")), Qt::LeftButton);
+        QTest::mouseClick(window.button(QStringLiteral(">")), Qt::LeftButton);
+        const QString page = window.selectedList()->item(0)->text();
+        ModalDriver driver;
+        QString outcome;
+        driver.then([&](QWidget* w) {
+            auto* build = qobject_cast<BuildWindow*>(w);
+            QVERIFY2(build, "expected the generation window");
+            // The show is written inside the window's own event loop: read the outcome once done.
+            auto* poll = new QTimer(build);
+            connect(poll, &QTimer::timeout, build, [build, poll, &outcome] {
+                if (!build->finished())
+                    return;
+                poll->stop();
+                outcome = build->progressLabel()->text();
+                QTest::mouseClick(build->okButton(), Qt::LeftButton);
+            });
+            poll->start(50);
+        });
+        QTest::mouseClick(window.button(QStringLiteral("导出到幻灯片")), Qt::LeftButton);
+        QVERIFY(driver.done());
+        QVERIFY2(outcome.startsWith(QStringLiteral("成功生成幻灯片《默认》！")), qPrintable(outcome));
+        QCOMPARE(appState().modeText, QStringLiteral("幻灯片 测试"));
+        QCOMPARE(QDir(work.path()).entryList({QStringLiteral("*.pptx")}).size(), 1);
+        Db slideDb(appState().databases.slide);
+        QCOMPARE(ReadSlideFormat(slideDb, QStringLiteral("默认"))->entries, QStringList{page});
+    }
+
     void pageEditorSavesATypedPageThatTheOptionsOffer()
     {
         SlideOptionWindow window;
