@@ -352,6 +352,8 @@ private slots:
     void slideFormatsAreMadeRenamedAndDeletedThroughTheBoxes()
     {
         SlideOptionWindow window;
+        // Not modal here, so the driver meets only the windows the buttons open.
+        window.setWindowModality(Qt::NonModal);
         window.show();
         ModalDriver driver;
         driver.type(QStringLiteral("默认")).type(QStringLiteral("客户版"));
@@ -385,6 +387,8 @@ private slots:
         QTemporaryDir work;
         saveOutputFolder(work.path());
         SlideOptionWindow window;  // opened from the display options: no preview, no plan
+        // Not modal here, so the driver meets only the windows the buttons open.
+        window.setWindowModality(Qt::NonModal);
         window.show();
         QTest::mouseClick(window.button(QStringLiteral("<<")), Qt::LeftButton);
         QTest::mouseClick(window.button(QStringLiteral(">")), Qt::LeftButton);
@@ -417,6 +421,8 @@ private slots:
     void pageEditorSavesATypedPageThatTheOptionsOffer()
     {
         SlideOptionWindow window;
+        // Not modal here, so the driver meets only the windows the buttons open.
+        window.setWindowModality(Qt::NonModal);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ModalDriver driver;
