@@ -68,7 +68,8 @@ SlidePageEditor::SlidePageEditor(QWidget* parent)
     auto* listButtons = new QHBoxLayout;
     listButtons->addWidget(makeButton(QStringLiteral("新建"), [this] {
         QMenu* menu = FormMenu::pageStyleMenu(this, [this](int layout) { newPage(layout); }, [this] { newFilePage(); });
-        menu->exec(QCursor::pos());
+        SkinButton* newButton = button(QStringLiteral("新建"));
+        menu->exec(newButton->mapToGlobal(QPoint(0, newButton->height())));
         menu->deleteLater();
     }));
     listButtons->addWidget(makeButton(QStringLiteral("重命名"), [this] { rename(); }));
