@@ -9,5 +9,7 @@ void benchClients();
 void benchEngine();
 // The route lookup.
 void benchRoutes();
+// The slide show of a 15-policy plan.
+void benchSlides();
 
 } // namespace ance::bench
