@@ -111,16 +111,6 @@ bool dropQuestionShown(const QString& tag, int kind)
     return true;
 }
 
-QString dropQuestionText(const DropQuestion& question, int kind)
-{
-    // 四 and 八 share one place on the page: the number shown follows the kind.
-    if (question.tag == u"P07" || question.tag == u"P08") {
-        const QString number = kind == kKindFamily ? QStringLiteral("八") : QStringLiteral("四");
-        return number + question.text.mid(1);
-    }
-    return question.text;
-}
-
 const QVector<ViewpointPair>& viewpointPairs()
 {
     static const QVector<ViewpointPair> pairs = {

@@ -74,7 +74,6 @@ QString welcomeText(const QString& productName);
 QString questionnaireIntroText();     // step 0
 QString thanksText();                 // step 4
 QString riskNeedsIntroText();         // step 5
-QString dropQuestionText(const DropQuestion& question, int kind);  // 四/八 numbered by kind
 inline const QString kPairsHeading1 = QStringLiteral("七-1、请问在下面两种观点中您最喜欢哪一个？");
 inline const QString kPairsHeading2 = QStringLiteral("七-2、请问在下面两种观点中您最喜欢哪一个？");
 inline const QString kPortfolioHeading =
