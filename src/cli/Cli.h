@@ -103,4 +103,7 @@ int cmdRoute(Context& context);
 // Material folder (CliMaterial.cpp).
 int cmdMaterial(Context& context);
 
+// The portfolio questionnaire (CliQuestionnaire.cpp).
+int cmdQuestionnaire(Context& context);
+
 } // namespace ance::cli

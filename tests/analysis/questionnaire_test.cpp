@@ -2,6 +2,10 @@
 
 #include "analysis/Questionnaire.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace ance::test {
 namespace {
 
@@ -282,6 +286,137 @@ TEST(QuickSelection, GridRowsAndVariants)
     EXPECT_EQ(requests[2].insuredId, 14);
     EXPECT_EQ(requests[2].holderId, 12);
     EXPECT_EQ(firstRowWithoutHolder({{0, 0}, {12, 0}, {13, 0}}), 1);
+}
+
+
+// The command line on a started data folder holding an analysis database.
+class QuestionnaireCliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = folder.file(QStringLiteral("home"));
+        ASSERT_EQ(cli({QStringLiteral("init")}), 0);
+        {
+            Db analysis(home + QStringLiteral("/Analyst.dll"), Db::Mode::Create);
+            analysis.execScript(analystSource(QStringLiteral("data/sql/analyst_templates.sql")));
+            analysis.execScript(QString::fromLatin1(kQuestionnairePersonTable));
+        }
+        const QByteArray family = R"({"family": "王家",
+ "members": [{"name": "王强", "sex": "男", "age": 36}, {"name": "赵敏", "sex": "女", "age": 34},
+             {"name": "王一", "sex": "男", "age": 9}, {"name": "王二", "sex": "女", "age": 5}],
+ "plan": "原有方案",
+ "policies": [{"insured": "赵敏", "holder": "王强", "product": "KNDQ", "option": "20年缴", "base": 50}]})";
+        ASSERT_EQ(cli({QStringLiteral("load"), write(QStringLiteral("family.json"), family)}), 0);
+    }
+
+    int cli(QStringList args, QString* out = nullptr, QString* err = nullptr)
+    {
+        args = QStringList{QStringLiteral("--home"), home, QStringLiteral("--today"), QStringLiteral("2026-12-15")} + args;
+        return runCli(args, out, err);
+    }
+
+    QString write(const QString& name, const QByteArray& text)
+    {
+        const QString path = folder.file(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return path;
+    }
+
+    QJsonObject run(const QByteArray& answers, const QStringList& extra = {}, int expectedCode = 0, QString* err = nullptr)
+    {
+        QString out;
+        QString errors;
+        const int code = cli(QStringList{QStringLiteral("questionnaire"), QStringLiteral("--family"), QStringLiteral("王家"),
+                                         QStringLiteral("--answers"), write(QStringLiteral("answers.json"), answers)} + extra,
+                             &out, &errors);
+        EXPECT_EQ(code, expectedCode) << errors.toStdString();
+        if (err)
+            *err = errors;
+        return QJsonDocument::fromJson(out.toUtf8()).object();
+    }
+
+    TempFolder folder;
+    QString home;
+};
+
+const QByteArray kFamilyAnswers = R"({"respondent": "王强", "P16": "家庭问卷",
+ "P01": 0, "P02": 0, "P03": "驾车", "P04": 0, "P05": 0, "P06": 0, "P08": "高等教育", "P09": 0, "P10": 1,
+ "P21": "0000010000",
+ "P22": ["子女保险", "意外保障", "健康保险"],
+ "P23": ["意外身故保险金", "意外伤残保险金", "意外伤害的医疗"],
+ "P24": ["重大疾病保险", "住院医疗保险", "住院补贴保险"],
+ "P25": ["子女教育费用", "子女健康医疗", "子女意外保障"]})";
+
+TEST_F(QuestionnaireCliTest, PrintsTheRankingAndThePortfolios)
+{
+    const QJsonObject shown = run(kFamilyAnswers);
+    EXPECT_EQ(shown["respondent"].toString(), QStringLiteral("王强"));
+    EXPECT_EQ(shown["ranking"].toArray().toVariantList(),
+              (QVariantList{"意外保障需求", "子女教育/生活费用保险需求", "健康/重大疾病需求", "养老/年金需求", "投资/理财需求"}));
+    EXPECT_EQ(shown["needs"].toArray().size(), 3);
+    const QJsonArray portfolios = shown["portfolios"].toArray();
+    ASSERT_EQ(portfolios.size(), 3);
+    EXPECT_EQ(portfolios[0].toObject()["name"].toString(), QStringLiteral("康宁定期"));
+    EXPECT_EQ(portfolios[1].toObject()["name"].toString(), QStringLiteral("意外综合"));
+    EXPECT_EQ(portfolios[2].toObject()["name"].toString(), QStringLiteral("英才少儿"));
+    EXPECT_EQ(portfolios[2].toObject()["insured"].toString(), QStringLiteral("王二"));  // the last minor
+    EXPECT_FALSE(shown.contains("plan"));
+    Db client(home + QStringLiteral("/Private.dll"));
+    EXPECT_EQ(client.scalar(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 1);
+}
+
+TEST_F(QuestionnaireCliTest, GeneratesIntoANewOrAnExistingPlan)
+{
+    const QJsonObject fresh = run(kFamilyAnswers, {QStringLiteral("--generate"), QStringLiteral("--plan"), QStringLiteral("问卷方案")});
+    EXPECT_EQ(fresh["added"].toInt(), 3);
+    const QJsonObject plan = fresh["plan"].toObject();
+    EXPECT_EQ(plan["name"].toString(), QStringLiteral("问卷方案"));
+    EXPECT_EQ(plan["setAside"].toInt(), 0);
+    for (const QJsonValue& policy : plan["policies"].toArray())
+        EXPECT_GT(policy.toObject()["premium"].toDouble(), 0) << policy.toObject()["productCode"].toString().toStdString();
+    Db analysis(home + QStringLiteral("/Analyst.dll"));
+    EXPECT_EQ(analysis.scalar(QStringLiteral("SELECT P21 FROM Person WHERE P16=1")).toString(), QStringLiteral("0000010000"));
+
+    // The chosen portfolios, appended to the existing plan after its policy.
+    const QByteArray chosen = QByteArray(kFamilyAnswers).replace("\"P21\"", "\"portfolios\": [\"鸿寿年金\", \"鸿运少儿\"], \"holder\": \"赵敏\", \"P21\"");
+    const QJsonObject appended = run(chosen, {QStringLiteral("--generate"), QStringLiteral("--plan"), QStringLiteral("原有方案")});
+    EXPECT_EQ(appended["added"].toInt(), 2);
+    const QJsonArray policies = appended["plan"].toObject()["policies"].toArray();
+    ASSERT_EQ(policies.size(), 3);
+    QStringList seen;
+    for (const QJsonValue& p : policies)
+        seen << p.toObject()["productCode"].toString() + u'@' + p.toObject()["insured"].toString() + u'/' +
+                    p.toObject()["holder"].toString();
+    seen.sort();
+    QStringList expected{"HGSH@王强/赵敏", "HGYN@王二/赵敏", "KNDQ@赵敏/王强"};
+    expected.sort();
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(QuestionnaireCliTest, RefusesIncompleteAnswersAndAMissingDatabase)
+{
+    const struct {
+        QByteArray answers;
+        QString message;
+    } cases[] = {
+        {R"({"P01": 0})", QStringLiteral("请选择合适的问卷类型。")},
+        {R"({"P16": 1, "P01": 0})", QStringLiteral("请选择合适的答案。")},
+        {R"({"P16": 1, "P01": 7})", QStringLiteral("“P01”的答案应为 0 到 1 的序号或答案的文字")},
+        {R"({"P16": 0, "P22": ["意外保障", "避税", "健康保险", "养老保险"]})", QStringLiteral("“P22”最多只能选三项")},
+        {R"({"respondent": "王一", "P16": 0})", QStringLiteral("被调查人应为18周岁以上的家庭成员：王一")},
+        {"not json", QString()},
+    };
+    for (const auto& c : cases) {
+        QString err;
+        run(c.answers, {}, 1, &err);
+        EXPECT_TRUE(err.contains(c.message)) << err.toStdString();
+    }
+    QFile::remove(home + QStringLiteral("/Analyst.dll"));
+    QString err;
+    run(kFamilyAnswers, {}, 1, &err);
+    EXPECT_TRUE(err.contains(QStringLiteral("相关数据库丢失，请联系开发商。"))) << err.toStdString();
 }
 
 } // namespace
