@@ -103,4 +103,7 @@ int cmdRoute(Context& context);
 // Material folder (CliMaterial.cpp).
 int cmdMaterial(Context& context);
 
+// Family needs analysis (CliAnalysis.cpp).
+int cmdAnalysis(Context& context);
+
 } // namespace ance::cli
