@@ -3,6 +3,8 @@
 -- deleted by the analysis. Person carries the inputs of the family needs analysis (P00..P16) and
 -- the answers of the portfolio questionnaire (P01..P10, P15, P16 as answer indices, P21..P25).
 
+BEGIN;
+
 CREATE TABLE Family (
     ID INTEGER PRIMARY KEY,   -- client family id
     F00 INTEGER DEFAULT 70,   -- percent of the yearly balance kept safe
@@ -205,3 +207,5 @@ INSERT INTO Tips VALUES ('R02', '一般寿险：成年人身故后，家庭失�
 INSERT INTO Tips VALUES ('R03', '健康医疗：期望的住院日津贴与社保、已有保险给付的对比，图条显示已有给付的覆盖程度。');
 INSERT INTO Tips VALUES ('R04', '重大疾病：期望的重大疾病保障与社保、已有重疾保额的对比，图条显示已有保障的覆盖程度。');
 INSERT INTO Tips VALUES ('R05', '养老/教育：成年人退休后的生活费用与一次性养老金、年养老收入的差额，即需要补充的养老保障。');
+
+COMMIT;
