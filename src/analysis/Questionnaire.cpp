@@ -415,7 +415,10 @@ void ensurePersonRows(Db& analysis, const LoadedPlan& plan)
             continue;
         if (analysis.scalar(QStringLiteral("SELECT COUNT(*) FROM Person WHERE ID=?1"), {p.id}, 0).toInt() > 0)
             continue;
-        analysis.exec(QStringLiteral("INSERT INTO Person (ID, FID, P21) VALUES (?1, ?2, ?3)"),
+        // Every answer starts unanswered (-1), whatever the columns' defaults.
+        analysis.exec(QStringLiteral("INSERT INTO Person (ID, FID, P01, P02, P03, P04, P05, P06, P07, P08, P09, P10, P15,"
+                                     " P16, P21, P22, P23, P24, P25) VALUES (?1, ?2, -1, -1, -1, -1, -1, -1, -1, -1, -1,"
+                                     " -1, -1, -1, ?3, '', '', '', '')"),
                       {p.id, plan.family.id, QString(kPairCount, u' ')});
     }
 }

@@ -103,6 +103,9 @@ int cmdRoute(Context& context);
 // Material folder (CliMaterial.cpp).
 int cmdMaterial(Context& context);
 
+// Family needs analysis (CliAnalysis.cpp).
+int cmdAnalysis(Context& context);
+
 // The portfolio questionnaire (CliQuestionnaire.cpp).
 int cmdQuestionnaire(Context& context);
 

@@ -1,5 +1,5 @@
-// A client database, the product book of this build and an analysis database holding the
-// delivered portfolio templates and the questionnaire columns of Person.
+// A client database, the product book of this build and an analysis database made from the
+// delivered scripts (tables, then portfolio templates).
 #pragma once
 
 #include "clients/Families.h"
@@ -27,13 +27,6 @@ inline QString analystSource(const QString& relative)
     return QString::fromUtf8(file.readAll());
 }
 
-// The questionnaire's columns of the analysis database's member table.
-inline const char* kQuestionnairePersonTable =
-    "CREATE TABLE IF NOT EXISTS \"Person\" (\"ID\" INTEGER NOT NULL, \"FID\" INTEGER, \"P01\" INTEGER, \"P02\" INTEGER,"
-    " \"P03\" INTEGER, \"P04\" INTEGER, \"P05\" INTEGER, \"P06\" INTEGER, \"P07\" INTEGER, \"P08\" INTEGER,"
-    " \"P09\" INTEGER, \"P10\" INTEGER, \"P15\" INTEGER, \"P16\" INTEGER, \"P21\" TEXT, \"P22\" TEXT, \"P23\" TEXT,"
-    " \"P24\" TEXT, \"P25\" TEXT);";
-
 class AnalystFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,8 +37,8 @@ protected:
         client->execScript(analystSource(QStringLiteral("data/sql/client.sql")));
         client->execScript(QStringLiteral("PRAGMA synchronous=OFF;"));
         analysis = std::make_unique<Db>(folder.file(QStringLiteral("analyst.db")), Db::Mode::Create);
+        analysis->execScript(analystSource(QStringLiteral("data/sql/analyst.sql")));
         analysis->execScript(analystSource(QStringLiteral("data/sql/analyst_templates.sql")));
-        analysis->execScript(QString::fromLatin1(kQuestionnairePersonTable));
         product = std::make_unique<ProductDb>(builtProductDb());
         session = std::make_unique<ClientSession>(ClientSession{*client, *product, plan});
     }

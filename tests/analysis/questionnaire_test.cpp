@@ -296,11 +296,7 @@ protected:
     {
         home = folder.file(QStringLiteral("home"));
         ASSERT_EQ(cli({QStringLiteral("init")}), 0);
-        {
-            Db analysis(home + QStringLiteral("/Analyst.dll"), Db::Mode::Create);
-            analysis.execScript(analystSource(QStringLiteral("data/sql/analyst_templates.sql")));
-            analysis.execScript(QString::fromLatin1(kQuestionnairePersonTable));
-        }
+        ASSERT_TRUE(QFile::exists(home + QStringLiteral("/Analyst.dll")));
         const QByteArray family = R"({"family": "王家",
  "members": [{"name": "王强", "sex": "男", "age": 36}, {"name": "赵敏", "sex": "女", "age": 34},
              {"name": "王一", "sex": "男", "age": 9}, {"name": "王二", "sex": "女", "age": 5}],

@@ -1,7 +1,11 @@
 #include "CLICAnalystWindow.h"
 
+#include "OpenAnalysis.h"
+
+#include "analysis/AnalysisDb.h"
 #include "analysis/Portfolio.h"
 #include "app/AppInfo.h"
+#include "app/Environment.h"
 #include "app/ui/GuiPrompter.h"
 #include "clients/Plans.h"
 #include "clients/ui/ClientUi.h"
@@ -880,10 +884,11 @@ bool CLICAnalystWindow::eventFilter(QObject* watched, QEvent* event)
     return SkinnedWindow::eventFilter(watched, event);
 }
 
-void openQuestionnaireWindow(QWidget* parent, Db& analysis)
+void openQuestionnaireWindow(QWidget* parent)
 {
     guarded([&] {
-        CLICAnalystWindow window(analysis, uiSession(), guiPrompter(), parent);
+        AnalysisDb analysis(appState().databases.analysis);
+        CLICAnalystWindow window(analysis.db(), uiSession(), guiPrompter(), parent);
         window.exec();
     });
 }

@@ -130,8 +130,8 @@ private:
     int m_respondent = 0;  // member id whose answers are on screen
 };
 
-// The needs-analysis command for China Life: opens the questionnaire window modally over
-// `analysis`, for the desktop program's open family and plan.
-void openQuestionnaireWindow(QWidget* parent, Db& analysis);
+// The needs-analysis command for China Life (declared in OpenAnalysis.h as well): opens the
+// questionnaire window modally over the program's analysis database, for the open family and plan.
+void openQuestionnaireWindow(QWidget* parent);
 
 } // namespace ance

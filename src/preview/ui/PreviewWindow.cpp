@@ -1,6 +1,7 @@
 #include "PreviewWindow.h"
 
 #include "ChartView.h"
+#include "analysis/ui/OpenAnalysis.h"
 #include "app/AppInfo.h"
 #include "app/Environment.h"
 #include "app/Notices.h"
@@ -190,7 +191,7 @@ QWidget* PreviewWindow::buildLeftBar()
             if (entry == QStringLiteral("个人所得税"))
                 OpenTaxWindow(this);
             else
-                notAvailable();
+                OpenNeedsAnalysis(this);
         });
         tool->hide(); // listed only while the window is maximized
         m_toolLinks << tool;
@@ -492,7 +493,7 @@ void PreviewWindow::moreTools()
             if (entry == QStringLiteral("个人所得税"))
                 OpenTaxWindow(this);
             else
-                notAvailable();
+                OpenNeedsAnalysis(this);
         });
     menu.exec(m_moreLink->mapToGlobal(QPoint(0, m_moreLink->height())));
 }

@@ -5,6 +5,7 @@
 #include "analysis/Questionnaire.h"
 #include "analysis/ui/CLICAnalystWindow.h"
 #include "app/Environment.h"
+#include "app/ui/MainWindow.h"
 #include "app/ui/GuiPrompter.h"
 #include "clients/Families.h"
 #include "clients/Records.h"
@@ -24,13 +25,6 @@ using namespace ance;
 using namespace ance::test;
 
 namespace {
-
-QString source(const QString& relative)
-{
-    QFile file(QStringLiteral(ANCE_SOURCE_DIR "/") + relative);
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
 
 // Chooses `text` in a drop-down with the arrow keys.
 void pick(QComboBox* box, const QString& text)
@@ -81,16 +75,12 @@ private slots:
         QVERIFY(m_home->ok());
         loadedPlan().clear();
         LoadSkin();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_analysis = std::make_unique<Db>(m_dir->filePath(QStringLiteral("Analyst.dll")), Db::Mode::Create);
-        m_analysis->execScript(source(QStringLiteral("data/sql/analyst_templates.sql")));
-        m_analysis->execScript(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS Person (ID INTEGER NOT NULL, FID INTEGER, P01 INTEGER, P02 INTEGER, P03 INTEGER,"
-            " P04 INTEGER, P05 INTEGER, P06 INTEGER, P07 INTEGER, P08 INTEGER, P09 INTEGER, P10 INTEGER, P15 INTEGER,"
-            " P16 INTEGER, P21 TEXT, P22 TEXT, P23 TEXT, P24 TEXT, P25 TEXT);"));
+        // The data folder's own analysis database.
+        m_analysis = std::make_unique<Db>(appState().databases.analysis);
         ScriptedPrompter prompter;
         prompter.answer(QStringLiteral("张家"));
-        QVERIFY(NewFamily(prompter, uiSession()) != 0);
+        m_familyId = NewFamily(prompter, uiSession());
+        QVERIFY(m_familyId != 0);
         const QList<std::tuple<QString, bool, int>> members = {
             {QStringLiteral("张伟"), true, 35}, {QStringLiteral("李娜"), false, 33},
             {QStringLiteral("张大"), true, 12}, {QStringLiteral("张小"), false, 4}};
@@ -106,7 +96,6 @@ private slots:
     void cleanup()
     {
         m_analysis.reset();
-        m_dir.reset();
         closeUiSession();
         m_home.reset();
     }
@@ -342,6 +331,28 @@ private slots:
         QCOMPARE(again.page(), CLICAnalystWindow::Welcome);
     }
 
+    // China Life is the delivered insurer: the main window's link opens this window.
+    void theMainWindowLinkOpensTheQuestionnaire()
+    {
+        MainWindow main;
+        main.startUp();  // starts on the family step with no family open
+        QVERIFY(OpenFamily(uiSession(), m_familyId));
+        ModalDriver driver;
+        QString opened;
+        driver.then([&](QWidget* w) {
+            opened = w->objectName();
+            auto* window = qobject_cast<CLICAnalystWindow*>(w);
+            if (!window)
+                w->close();
+            QVERIFY(window);
+            QCOMPARE(window->page(), CLICAnalystWindow::Welcome);
+            QTest::mouseClick(window->button(QStringLiteral("close")), Qt::LeftButton);
+        });
+        QVERIFY(main.clickLink(QStringLiteral("¤保险需求分析")));
+        QTRY_VERIFY(driver.done());
+        QCOMPARE(opened, QStringLiteral("formCLICAnalyst"));
+    }
+
     // With ANCE_SCREENSHOTS=DIR: the pages of the window (scripts/screenshots_questionnaire.sh).
     void screenshots()
     {
@@ -399,9 +410,9 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<UiHome> m_home;
     std::unique_ptr<Db> m_analysis;
+    int m_familyId = 0;
 };
 
 QTEST_MAIN(QuestionnaireUiTest)
