@@ -86,6 +86,13 @@ ModalDriver::Step goalTyped(const QString& title, const QString& years, const QS
     };
 }
 
+// The goal editor is still open after its refusal: close it.
+void closeEditor(QWidget* w)
+{
+    QVERIFY2(qobject_cast<InsAnalystTaskDialog*>(w), w->metaObject()->className());
+    w->close();
+}
+
 } // namespace
 
 class AnalysisUiTest : public QObject {
@@ -156,20 +163,17 @@ private slots:
         // Goals: a goal without a name and one of 0 years are refused; two good ones are listed
         // by their years.
         ModalDriver driver;
-        driver.then(goalTyped("", "10", "1000", 0, "0")).press(kOk);
+        driver.then(goalTyped("", "10", "1000", 0, "0")).press(kOk).then(closeEditor);
         QTest::mouseClick(window.command("addGoal"), Qt::LeftButton);
         QTRY_VERIFY(driver.done());
         QCOMPARE(driver.texts(), QStringList{QStringLiteral("“目标名称”不能为空，请重新输入！")});
         QCOMPARE(window.goalGrid()->rowCount(), 0);
-        QVERIFY(QApplication::activeModalWidget());  // the editor stays open after the refusal
-        QApplication::activeModalWidget()->close();
 
         ModalDriver zero;
-        zero.then(goalTyped("子女教育基金", "0", "1000", 0, "0")).press(kOk);
+        zero.then(goalTyped("子女教育基金", "0", "1000", 0, "0")).press(kOk).then(closeEditor);
         QTest::mouseClick(window.command("addGoal"), Qt::LeftButton);
         QTRY_VERIFY(zero.done());
         QCOMPARE(zero.texts(), QStringList{QStringLiteral("“时限年数”不能为零，请重新输入！")});
-        QApplication::activeModalWidget()->close();
 
         ModalDriver goals;
         goals.then(goalTyped("子女教育基金", "10", "100000", 1, "100000"));
@@ -187,11 +191,10 @@ private slots:
         QCOMPARE(cell(window.goalGrid(), 1, 5), QStringLiteral("100000.00元"));
         // A second goal of the same name is refused.
         ModalDriver twice;
-        twice.then(goalTyped("父母养老赡养费", "5", "1", 0, "0")).press(kOk);
+        twice.then(goalTyped("父母养老赡养费", "5", "1", 0, "0")).press(kOk).then(closeEditor);
         QTest::mouseClick(window.command("addGoal"), Qt::LeftButton);
         QTRY_VERIFY(twice.done());
         QCOMPARE(twice.texts(), QStringList{QStringLiteral("该计划已经存在，请重新输入！")});
-        QApplication::activeModalWidget()->close();
         // Deleting asks first; 否 keeps the goal.
         window.goalGrid()->selectRow(0);
         ModalDriver keep;
