@@ -17,6 +17,7 @@
 #include "ui/Skin.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,6 +86,13 @@ ModalDriver::Step goalTyped(const QString& title, const QString& years, const QS
         chooseIndex(dialog->kindList(), kind);
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     };
+}
+
+// The goal editor is still open after its refusal: close it.
+void closeEditor(QWidget* w)
+{
+    QVERIFY2(qobject_cast<InsAnalystTaskDialog*>(w), w->metaObject()->className());
+    w->close();
 }
 
 } // namespace
@@ -157,20 +165,17 @@ private slots:
         // Goals: a goal without a name and one of 0 years are refused; two good ones are listed
         // by their years.
         ModalDriver driver;
-        driver.then(goalTyped("", "10", "1000", 0, "0")).press(kOk);
+        driver.then(goalTyped("", "10", "1000", 0, "0")).press(kOk).then(closeEditor);
         QTest::mouseClick(window.command("addGoal"), Qt::LeftButton);
         QTRY_VERIFY(driver.done());
         QCOMPARE(driver.texts(), QStringList{QStringLiteral("“目标名称”不能为空，请重新输入！")});
         QCOMPARE(window.goalGrid()->rowCount(), 0);
-        QVERIFY(QApplication::activeModalWidget());  // the editor stays open after the refusal
-        QApplication::activeModalWidget()->close();
 
         ModalDriver zero;
-        zero.then(goalTyped("子女教育基金", "0", "1000", 0, "0")).press(kOk);
+        zero.then(goalTyped("子女教育基金", "0", "1000", 0, "0")).press(kOk).then(closeEditor);
         QTest::mouseClick(window.command("addGoal"), Qt::LeftButton);
         QTRY_VERIFY(zero.done());
         QCOMPARE(zero.texts(), QStringList{QStringLiteral("“时限年数”不能为零，请重新输入！")});
-        QApplication::activeModalWidget()->close();
 
         ModalDriver goals;
         goals.then(goalTyped("子女教育基金", "10", "100000", 1, "100000"));
@@ -188,11 +193,10 @@ private slots:
         QCOMPARE(cell(window.goalGrid(), 1, 5), QStringLiteral("100000.00元"));
         // A second goal of the same name is refused.
         ModalDriver twice;
-        twice.then(goalTyped("父母养老赡养费", "5", "1", 0, "0")).press(kOk);
+        twice.then(goalTyped("父母养老赡养费", "5", "1", 0, "0")).press(kOk).then(closeEditor);
         QTest::mouseClick(window.command("addGoal"), Qt::LeftButton);
         QTRY_VERIFY(twice.done());
         QCOMPARE(twice.texts(), QStringList{QStringLiteral("该计划已经存在，请重新输入！")});
-        QApplication::activeModalWidget()->close();
         // Deleting asks first; 否 keeps the goal.
         window.goalGrid()->selectRow(0);
         ModalDriver keep;
@@ -396,6 +400,89 @@ private slots:
         OpenNeedsAnalysis(nullptr);
         QTRY_VERIFY(driver.done());
         QCOMPARE(opened, QStringLiteral("formInsAnalyst"));
+    }
+
+    // With ANCE_SCREENSHOTS=DIR: the three steps, the report's sections and both dialogs
+    // (scripts/screenshots_analysis.sh).
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("ANCE_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("ANCE_SCREENSHOTS not set");
+        QDir().mkpath(folder);
+        auto save = [&](QWidget* w, const QString& name) {
+            QTest::qWait(80);
+            QVERIFY(w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png")));
+        };
+        InsAnalystWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Focus changes (and the saving they run) need the active window; without a window
+        // manager it is not given back after a dialog closes.
+        auto activate = [&] {
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        };
+        activate();
+        QTest::mouseClick(window.command("tips"), Qt::LeftButton);
+        typeInto(window.field("F02"), "200000");
+        typeInto(window.field("F04"), "12000");
+        leave(&window);
+        ModalDriver driver;
+        driver.then([&](QWidget* w) {
+            save(w, QStringLiteral("goal-editor"));
+            goalTyped("子女教育基金", "12", "300000", 1, "300000")(w);
+        });
+        QTest::mouseClick(window.command("addGoal"), Qt::LeftButton);
+        QTRY_VERIFY(driver.done());
+        activate();
+        driver.then(goalTyped("购房、购车计划", "5", "200000", 0, "100000"));
+        QTest::mouseClick(window.command("addGoal"), Qt::LeftButton);
+        QTRY_VERIFY(driver.done());
+        activate();
+        driver.then([&](QWidget* w) {
+            auto* dialog = qobject_cast<InsAnalystTempDialog*>(w);
+            for (int i = 0; i < 4; ++i)
+                chooseIndex(dialog->answerLists()[i], i < 2 ? 1 : 2);
+            save(w, QStringLiteral("questionnaire"));
+            QTest::mouseClick(dialog->button("submit"), Qt::LeftButton);
+            save(w, QStringLiteral("questionnaire-result"));
+            QTest::mouseClick(dialog->button("ok"), Qt::LeftButton);
+        });
+        QTest::mouseClick(window.findChild<QPushButton*>("askF05"), Qt::LeftButton);
+        QTRY_VERIFY(driver.done());
+        activate();
+        window.field("F04")->setFocus();
+        save(&window, QStringLiteral("step0-family"));
+        QTest::mouseClick(window.command("next"), Qt::LeftButton);
+        const QList<std::pair<QString, QString>> adult = {{"P01", "60000"}, {"P03", "300000"}, {"P04", "8000"}, {"P05", "200"},
+                                                          {"P06", "60"},    {"P09", "300000"}, {"P11", "100000"}, {"P13", "180000"},
+                                                          {"P15", "50000"}, {"P16", "24000"}};
+        for (const auto& [tag, value] : adult)
+            typeInto(window.field(tag), value);
+        leave(&window);
+        save(&window, QStringLiteral("step1-adult"));
+        QTest::mouseClick(window.command("nextMember"), Qt::LeftButton);
+        typeInto(window.field("P01"), "24000");
+        typeInto(window.field("P05"), "100");
+        typeInto(window.field("P09"), "200000");
+        leave(&window);
+        driver.then([&](QWidget* w) {
+            save(w, QStringLiteral("years-explanation"));
+            w->close();
+        });
+        QTest::mouseClick(window.findChild<QPushButton*>("askP02"), Qt::LeftButton);
+        QTRY_VERIFY(driver.done());
+        activate();
+        save(&window, QStringLiteral("step1-minor"));
+        QTest::mouseClick(window.command("next"), Qt::LeftButton);
+        save(&window, QStringLiteral("step2-family"));
+        for (int section = 1; section < kSectionCount; ++section) {
+            QTest::mouseClick(window.sectionButton(section), Qt::LeftButton);
+            save(&window, QStringLiteral("step2-section%1").arg(section + 1));
+        }
+        QTest::mouseClick(window.command("tips"), Qt::LeftButton);
+        save(&window, QStringLiteral("step2-tips-hidden"));
     }
 
 private:
