@@ -13,11 +13,15 @@
 #include "clients/Records.h"
 #include "clients/ui/ClientUi.h"
 #include "core/Sqlite.h"
+#include "output/Delivery.h"
+#include "ui/DocumentDelivered.h"
 #include "ui/Skin.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -396,6 +400,34 @@ private slots:
         OpenNeedsAnalysis(nullptr);
         QTRY_VERIFY(driver.done());
         QCOMPARE(opened, QStringLiteral("formInsAnalyst"));
+    }
+
+    void reportPageExportsTheDocument()
+    {
+        QStringList opened;
+        setUrlOpener([&opened](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        });
+        SaveSetting(QStringLiteral("Word Option"), QStringLiteral("Folder"), m_home->folder() + QStringLiteral("out"));
+        InsAnalystWindow window;
+        window.show();
+        QTest::mouseClick(window.command("next"), Qt::LeftButton);
+        QTest::mouseClick(window.command("next"), Qt::LeftButton);
+        QString delivered;
+        ModalDriver driver;
+        driver.then([&](QWidget* modal) {
+            auto* box = qobject_cast<DocumentDeliveredBox*>(modal);
+            QVERIFY2(box, modal->metaObject()->className());
+            delivered = box->buttons()->path();
+            box->accept();
+        });
+        QTest::mouseClick(window.command("export"), Qt::LeftButton);
+        QTRY_VERIFY(driver.done());
+        setUrlOpener({});
+        QVERIFY(QFile::exists(delivered));
+        QVERIFY(QFileInfo(delivered).fileName().startsWith(needsReportTitle() + QStringLiteral("_")));
+        QCOMPARE(opened, QStringList{delivered});
     }
 
     // With ANCE_SCREENSHOTS=DIR: the three steps, the report's sections and both dialogs
