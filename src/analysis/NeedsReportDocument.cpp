@@ -11,8 +11,8 @@
 namespace ance {
 namespace {
 
-// Bars are drawn at 4 pixels a unit, the canvas's proportions (100 × 10), and set 300 points wide.
-const QSize kBarPixels(400, 40);
+// Bars are drawn 500 × 40 pixels and set 300 points wide (24 points high).
+const QSize kBarPixels(500, 40);
 constexpr double kBarWidthPt = 300;
 
 void writeSections(const NeedsReport& report, const QString& familyName, docx::Cursor& cursor)

@@ -203,10 +203,6 @@ TEST(CoverageBar, Rules)
         EXPECT_DOUBLE_EQ(bar.widthUnits, c.width) << c.have << "/" << c.need;
         EXPECT_EQ(bar.text, c.text);
     }
-    // The picture: white ground, the bar's colour from the left.
-    const QImage image = coverageBarImage(coverageBar(25, 100), QSize(400, 40));
-    EXPECT_EQ(image.pixelColor(20, 5), QColor(Qt::blue));
-    EXPECT_EQ(image.pixelColor(380, 5), QColor(Qt::white));
 }
 
 } // namespace

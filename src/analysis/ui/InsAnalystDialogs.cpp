@@ -211,6 +211,8 @@ InsAnalystTaskDialog::InsAnalystTaskDialog(AnalysisDb& db, int familyId, const Q
             m_kind->setCurrentIndex(goal->byYear ? 0 : 1);
         }
     }
+    for (QLineEdit* edit : {m_years, m_total, m_insured})
+        m_good[edit] = edit->text();
     resize(380, 280);
     applySkin();
 }
@@ -226,19 +228,23 @@ bool InsAnalystTaskDialog::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, edit, &QLineEdit::selectAll);
         } else if (event->type() == QEvent::FocusOut) {
-            const bool amount = edit != m_years;
-            edit->setText(normalizedFieldText(edit->text(), amount, fieldText(0, amount)));
+            normalize(edit);
         }
     }
     return SkinnedWindow::eventFilter(watched, event);
 }
 
+void InsAnalystTaskDialog::normalize(QLineEdit* edit)
+{
+    const bool amount = edit != m_years;
+    edit->setText(normalizedFieldText(edit->text(), amount, m_good.value(edit, fieldText(0, amount))));
+    m_good[edit] = edit->text();
+}
+
 bool InsAnalystTaskDialog::confirm()
 {
-    for (QLineEdit* edit : {m_years, m_total, m_insured}) {
-        const bool amount = edit != m_years;
-        edit->setText(normalizedFieldText(edit->text(), amount, fieldText(0, amount)));
-    }
+    for (QLineEdit* edit : {m_years, m_total, m_insured})
+        normalize(edit);
     Goal goal;
     goal.familyId = m_familyId;
     goal.title = m_name->currentText().trimmed();

@@ -7,6 +7,8 @@
 #include "analysis/AnalystQuiz.h"
 #include "ui/SkinnedWindow.h"
 
+#include <QMap>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -75,6 +77,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A field's text by the rules of the analysis window; a text without a number gives back
+    // the field's last good text.
+    void normalize(QLineEdit* edit);
+
     AnalysisDb& m_db;
     int m_familyId;
     QString m_previousTitle;
@@ -84,6 +90,7 @@ private:
     QLineEdit* m_total;
     QLineEdit* m_insured;
     SkinButton* m_ok;
+    QMap<QLineEdit*, QString> m_good;  // each number field's last good text
 };
 
 } // namespace ance

@@ -663,7 +663,6 @@ void InsAnalystWindow::exportToWord()
     save();
     computeReport();
     showSection(shownSection());
-    appState().modeText = QStringLiteral("需求分析");
     const QString path = documentPath(outputFolder(), needsReportTitle(), QDateTime::currentDateTime());
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const BuildResult result = ExportNeedsReport(m_report, path);

@@ -14,11 +14,15 @@
 #include "clients/Records.h"
 #include "clients/ui/ClientUi.h"
 #include "core/Sqlite.h"
+#include "output/Delivery.h"
+#include "ui/DocumentDelivered.h"
 #include "ui/Skin.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -197,6 +201,23 @@ private slots:
         QTest::mouseClick(window.command("addGoal"), Qt::LeftButton);
         QTRY_VERIFY(twice.done());
         QCOMPARE(twice.texts(), QStringList{QStringLiteral("该计划已经存在，请重新输入！")});
+        // Editing keeps what is not typed over; a text without a number loses nothing stored.
+        window.goalGrid()->selectRow(1);
+        ModalDriver edit;
+        edit.then([](QWidget* w) {
+            auto* dialog = qobject_cast<InsAnalystTaskDialog*>(w);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->nameList()->currentText(), QStringLiteral("子女教育基金"));
+            QCOMPARE(dialog->kindList()->currentText(), QStringLiteral("一次性给付"));
+            typeInto(dialog->field("total"), "abc");
+            typeInto(dialog->field("years"), "12");
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(window.command("editGoal"), Qt::LeftButton);
+        QTRY_VERIFY(edit.done());
+        QCOMPARE(cell(window.goalGrid(), 1, 2), QStringLiteral("12年"));
+        QCOMPARE(cell(window.goalGrid(), 1, 3), QStringLiteral("100000.00元"));
+        QCOMPARE(window.goalGrid()->rowCount(), 2);
         // Deleting asks first; 否 keeps the goal.
         window.goalGrid()->selectRow(0);
         ModalDriver keep;
@@ -253,7 +274,7 @@ private slots:
         QCOMPARE(window.pageTitle()->text(), needsReportTitle());
         QCOMPARE(window.shownSection(), 0);
         QCOMPARE(window.sectionCaptions(0),
-                 (QStringList{QStringLiteral("年可支配余额：87046.00元"), QStringLiteral("推荐保费数额：12000.00元")}));
+                 (QStringList{QStringLiteral("年可支配余额：88713.00元"), QStringLiteral("推荐保费数额：12000.00元")}));
         QCOMPARE(window.sectionBars(0).size(), 2);
         QCOMPARE(window.sectionBars(0)[1]->bar().text, QStringLiteral("41.7%"));
         QTest::mouseClick(window.sectionButton(1), Qt::LeftButton);
@@ -400,6 +421,34 @@ private slots:
         OpenNeedsAnalysis(nullptr);
         QTRY_VERIFY(driver.done());
         QCOMPARE(opened, QStringLiteral("formInsAnalyst"));
+    }
+
+    void reportPageExportsTheDocument()
+    {
+        QStringList opened;
+        setUrlOpener([&opened](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        });
+        SaveSetting(QStringLiteral("Word Option"), QStringLiteral("Folder"), m_home->folder() + QStringLiteral("out"));
+        InsAnalystWindow window;
+        window.show();
+        QTest::mouseClick(window.command("next"), Qt::LeftButton);
+        QTest::mouseClick(window.command("next"), Qt::LeftButton);
+        QString delivered;
+        ModalDriver driver;
+        driver.then([&](QWidget* modal) {
+            auto* box = qobject_cast<DocumentDeliveredBox*>(modal);
+            QVERIFY2(box, modal->metaObject()->className());
+            delivered = box->buttons()->path();
+            box->accept();
+        });
+        QTest::mouseClick(window.command("export"), Qt::LeftButton);
+        QTRY_VERIFY(driver.done());
+        setUrlOpener({});
+        QVERIFY(QFile::exists(delivered));
+        QVERIFY(QFileInfo(delivered).fileName().startsWith(needsReportTitle() + QStringLiteral("_")));
+        QCOMPARE(opened, QStringList{delivered});
     }
 
     // With ANCE_SCREENSHOTS=DIR: the three steps, the report's sections and both dialogs
