@@ -1,5 +1,6 @@
 #include "DataFolder.h"
 
+#include "analysis/AnalysisDb.h"
 #include "core/Sqlite.h"
 #include "output/SlideSamples.h"
 #include "output/SlideShow.h"
@@ -15,6 +16,7 @@ static void initDataResources()
 {
     Q_INIT_RESOURCE(ance_data);
     Q_INIT_RESOURCE(ance_slides);
+    Q_INIT_RESOURCE(ance_analyst);
 }
 
 namespace ance {
@@ -65,6 +67,9 @@ bool fill(const QString& folder, QString* error)
     if (!createDatabaseFromScript(QStringLiteral(":/ance/sql/agent.sql"), folder + QStringLiteral("/Aveno.dll"), error))
         return false;
     if (!createDatabaseFromScript(QStringLiteral(":/ance/sql/slides.sql"), folder + QStringLiteral("/PowerPoint/PPT.dll"), error))
+        return false;
+    // The needs-analysis database: its tables and seed rows, then the portfolio templates.
+    if (!createAnalysisDatabase(folder + QStringLiteral("/Analyst.dll"), error))
         return false;
     if (!writeDeliveredSlideDesigns(folder + QStringLiteral("/PowerPoint/Pot"))) {
         *error = QStringLiteral("无法写入幻灯片配色方案：%1").arg(folder + QStringLiteral("/PowerPoint/Pot"));

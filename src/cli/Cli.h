@@ -103,4 +103,10 @@ int cmdRoute(Context& context);
 // Material folder (CliMaterial.cpp).
 int cmdMaterial(Context& context);
 
+// Family needs analysis (CliAnalysis.cpp).
+int cmdAnalysis(Context& context);
+
+// The portfolio questionnaire (CliQuestionnaire.cpp).
+int cmdQuestionnaire(Context& context);
+
 } // namespace ance::cli

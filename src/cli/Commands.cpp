@@ -26,7 +26,9 @@ const QVector<Command>& commands()
         {"profile", "profile [--name N --agent-no A --licence L --company C ...]  设置并打印代理人与公司资料", true, cmdProfile},
         {"route", "route --city C --from S --to T | --city C --line L  线路查询：直达线路与换乘站，或线路的站点", false, cmdRoute},
         {"material", "material search 关键字… | material list [--folder F]  展业夹：按关键字搜索（按匹配数排序），或列出文件夹与其中的文件", true, cmdMaterial},
+        {"analysis", "analysis --family F [--out FILE.docx]  家庭寿险需求分析报告的各项数字（JSON），或写成Word文件", true, cmdAnalysis},
         {"check-texts", "check-texts                  列出保险责任描述中产品规则不认识的 #关键字#", true, cmdCheckTexts},
+        {"questionnaire", "questionnaire --family F --answers FILE.json [--generate --plan NAME]  问卷：风险排序与推荐的险种组合（--generate 写入方案）", true, cmdQuestionnaire},
     };
     return table;
 }

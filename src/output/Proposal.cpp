@@ -271,6 +271,31 @@ public:
         softwareNotes();
     }
 
+    // A tool's document: header, the agent page as the page options say, title, body, notes.
+    void tool(const QString& title, const DocumentBody& body)
+    {
+        m_values.elements.insert(QStringLiteral("编号"), false);
+        headerAndFooter();
+        if (m_values.page(page::agent)) {
+            step(QStringLiteral("制作代理人页，输出代理人简介..."));
+            agentPage();
+            if (m_values.element(QStringLiteral("照片")))
+                photo();
+        }
+        step(QStringLiteral("输出") + title + QStringLiteral("..."));
+        m_cursor.font.name = kKai;
+        m_cursor.setAlign(Align::Left);
+        pageTitle(title);
+        setFont(m_cursor, 12, false, false);
+        body(m_document, m_cursor);
+        m_cursor.font.name = kKai;
+        setFont(m_cursor, 10, true, false);
+        m_cursor.setAlign(Align::Justify);
+        m_cursor.paragraph();
+        m_cursor.font.colorIndex = docx::kColorAuto;
+        softwareNotes();
+    }
+
 private:
     void step(const QString& text)
     {
@@ -875,6 +900,37 @@ BuildResult GenerateAnnuityDocument(Db& clientDb, const ProposalInput& input, co
     result.ok = true;
     result.path = path;
     result.outcome = successText(kAnnuityDocumentName);
+    return result;
+}
+
+void BuildToolDocument(docx::Document& document, Db& clientDb, const ProposalInput& input, const QString& title,
+                       const DocumentBody& body, const ProposalOptions& options)
+{
+    document.title = title;
+    Transaction transaction(clientDb);
+    ProposalWriter(document, clientDb, input, options).tool(title, body);
+    transaction.commit();
+}
+
+BuildResult GenerateToolDocument(Db& clientDb, const ProposalInput& input, const QString& name, const QString& title,
+                                 const DocumentBody& body, const ProposalOptions& options, const QString& path)
+{
+    BuildResult result;
+    result.outcome = failureText(name);
+    try {
+        if (options.progress)
+            options.progress(QStringLiteral("打开 Word 程序，建立新文档..."));
+        docx::Document document;
+        BuildToolDocument(document, clientDb, input, title, body, options);
+        if (!document.save(path, &result.error))
+            return result;
+    } catch (const std::exception& error) {
+        result.error = reasonOf(error);
+        return result;
+    }
+    result.ok = true;
+    result.path = path;
+    result.outcome = successText(name);
     return result;
 }
 

@@ -22,6 +22,7 @@ namespace ance {
 class Db;
 
 namespace docx {
+class Cursor;
 class Document;
 }
 
@@ -80,6 +81,16 @@ void BuildAnnuityDocument(docx::Document& document, Db& clientDb, const Proposal
 // The whole "年金" run, saved to `path`. Never throws.
 BuildResult GenerateAnnuityDocument(Db& clientDb, const ProposalInput& input, const AnnuityDocumentInput& annuity,
                                     const ProposalOptions& options, const QString& path);
+
+// A document made from another window (the needs-analysis report): the header and footer of
+// the proposal without the plan number, the agent page when the page options choose it, the
+// title, then what `body` writes at the cursor (Kai font, 12 points), and the software notes.
+using DocumentBody = std::function<void(docx::Document&, docx::Cursor&)>;
+void BuildToolDocument(docx::Document& document, Db& clientDb, const ProposalInput& input, const QString& title,
+                       const DocumentBody& body, const ProposalOptions& options);
+// The whole run, saved to `path`; `name` names the document in the outcome. Never throws.
+BuildResult GenerateToolDocument(Db& clientDb, const ProposalInput& input, const QString& name, const QString& title,
+                                 const DocumentBody& body, const ProposalOptions& options, const QString& path);
 
 // Width in points of `text` set on one line in the document's Chinese fonts: a Chinese
 // character or full-width sign takes a whole em, anything else a little over half an em.

@@ -153,9 +153,9 @@ TEST_F(SetUpDatabasesTest, ProductFileIsFreshTemporaryAndRemovedAtExit)
     EXPECT_EQ(appState().databases.client, home + "/Private.dll");
     EXPECT_EQ(appState().databases.agent, home + "/system/MsROM32.dll");
     EXPECT_TRUE(QFileInfo::exists(appState().databases.agent)); // copied from its template
-    // the slide and material folder databases are installed with the data folder
+    // the slide, needs-analysis and material folder databases are installed with the data folder
     EXPECT_EQ(appState().databases.slide, home + "/PowerPoint/PPT.dll");
-    EXPECT_TRUE(appState().databases.analysis.isEmpty());
+    EXPECT_EQ(appState().databases.analysis, home + "/Analyst.dll");
     EXPECT_EQ(appState().databases.folder, home + "/Info/Info.dll");
     ShutdownCleanup();
     EXPECT_FALSE(QFileInfo::exists(product));

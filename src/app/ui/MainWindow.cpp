@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "analysis/ui/OpenAnalysis.h"
 #include "app/AppInfo.h"
 #include "app/Environment.h"
 #include "app/Notices.h"
@@ -169,8 +170,7 @@ QWidget* MainWindow::buildLinkBar()
         {QStringLiteral(" ¤银行存款演示"), [this] { OpenAnnuityWindow(this, QStringLiteral("银行")); }},
         {QStringLiteral(" ¤个人所得税"), [this] { OpenTaxWindow(this); }},
         {QStringLiteral(" ¤线路查询"), [this] { OpenRouteWindow(this); }},
-        // Not built yet: the link says so (or that its database has gone).
-        {QStringLiteral(" ¤保险需求分析"), [this] { notAvailable(appState().databases.analysis); }},
+        {QStringLiteral(" ¤保险需求分析"), [this] { OpenNeedsAnalysis(this); }},
         {QString(), nullptr},
         {QStringLiteral(" ◎选项设置"), [this] { openOptions(this); LoadSkin(); }},
         {QStringLiteral(" ●访问官方网站"), [] {

@@ -1,9 +1,6 @@
 #include "FormMenu.h"
 
-#include "app/Environment.h"
-#include "app/Notices.h"
-#include "core/Prompter.h"
-#include "app/ui/MainWindow.h"
+#include "analysis/ui/OpenAnalysis.h"
 #include "output/SlidePages.h"
 #include "tools/ui/TaxWindow.h"
 #include "ui/MessageBox.h"
@@ -17,14 +14,6 @@ namespace {
 // Functions, not globals: the preview's link list is built from them at start-up.
 QString needsAnalysisEntry() { return QStringLiteral("寿险需求分析"); }
 QString incomeTaxEntry() { return QStringLiteral("个人所得税"); }
-
-MainWindow* mainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<MainWindow*>(widget))
-            return main;
-    return nullptr;
-}
 
 } // namespace
 
@@ -97,12 +86,7 @@ void runMoreTool(QWidget* parent, const QString& entry)
     }
     if (entry != needsAnalysisEntry())
         return;
-    // The main window's needs-analysis command, with its own checks; without a main window
-    // (a window opened on its own) the answer that command would give when not available.
-    if (MainWindow* main = mainWindow(); main && main->clickLink(QStringLiteral("¤保险需求分析")))
-        return;
-    const QString notice = unbuiltToolNotice(appState().databases.analysis);
-    ShowMessage(notice, notice == kNotYetText ? kStyleInfo : kStyleWarning, {}, parent);
+    OpenNeedsAnalysis(parent);
 }
 
 } // namespace ance::FormMenu

@@ -331,7 +331,7 @@ private slots:
 
     void everyLinkOpensAWindowOrSaysNotYet()
     {
-        enum Outcome { Page, Window, NotYet, Greyed, Browser, About };
+        enum Outcome { Page, Window, NotYet, Refused, Greyed, Browser, About };
         const QMap<QString, std::pair<Outcome, QString>> expected = {
             {QStringLiteral("★个人寿险"), {Page, {}}},
             {QStringLiteral("☆团体寿险"), {Greyed, {}}},
@@ -346,7 +346,8 @@ private slots:
             {QStringLiteral("¤银行存款演示"), {Window, QStringLiteral("AnnuityWindow")}},
             {QStringLiteral("¤个人所得税"), {Window, QStringLiteral("TaxWindow")}},
             {QStringLiteral("¤线路查询"), {Window, QStringLiteral("RouteWindow")}},
-            {QStringLiteral("¤保险需求分析"), {NotYet, {}}},
+            // No family is open: the needs analysis names what is missing.
+            {QStringLiteral("¤保险需求分析"), {Refused, QStringLiteral("请新建或者打开一个家庭。")}},
             {QStringLiteral("◎选项设置"), {Window, QStringLiteral("OptionWindow")}},
             {QStringLiteral("●访问官方网站"), {Browser, {}}},
             {QStringLiteral("▼在线升级"), {NotYet, {}}},
@@ -388,6 +389,9 @@ private slots:
                 break;
             case NotYet:
                 QVERIFY2(message.text == kNotYetText, qPrintable(caption + QStringLiteral(": ") + message.text));
+                break;
+            case Refused:
+                QVERIFY2(message.text == windowClass, qPrintable(caption + QStringLiteral(": ") + message.text));
                 break;
             case About:
                 QVERIFY(message.text.startsWith(QStringLiteral("安策 保险方案书系统")));

@@ -214,7 +214,7 @@ private slots:
             {QStringLiteral(" ¤年金换算"), {Window, QStringLiteral("formAnnuity")}},
             {QStringLiteral(" ¤银行存款演示"), {Window, QStringLiteral("formAnnuity")}},
             {QStringLiteral("        更多工具…"), {Menu, {}}},
-            {QStringLiteral(" ¤寿险需求分析"), {NotYet, {}}},
+            {QStringLiteral(" ¤寿险需求分析"), {Window, QStringLiteral("formCLICAnalyst")}},
             {QStringLiteral(" ¤个人所得税"), {Window, QStringLiteral("formTax")}},
             {QStringLiteral(" ◎生成Word文件"), {Window, QStringLiteral("formBuild")}},
             {QStringLiteral(" ◎生成PDF文件"), {Window, QStringLiteral("formBuild")}},

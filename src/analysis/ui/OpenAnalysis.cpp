@@ -1,0 +1,29 @@
+#include "OpenAnalysis.h"
+
+#include "InsAnalystWindow.h"
+#include "analysis/AnalysisDb.h"
+#include "app/AppInfo.h"
+#include "app/Company.h"
+#include "app/Environment.h"
+#include "clients/Records.h"
+#include "core/Prompter.h"
+#include "ui/MessageBox.h"
+
+namespace ance {
+
+void OpenNeedsAnalysis(QWidget* parent)
+{
+    const QString refusal = analysisEntryCheck(appState().databases.analysis, loadedPlan());
+    if (!refusal.isEmpty()) {
+        ShowMessage(refusal, kStyleWarning, kProductTitle, parent);
+        return;
+    }
+    const auto company = ConfiguredCompany();
+    const bool chinaLife = company && company->fullName == companyTable().front().fullName;
+    if (chinaLife)
+        openQuestionnaireWindow(parent);
+    else
+        OpenFamilyNeedsAnalysis(parent);
+}
+
+} // namespace ance

@@ -1,0 +1,16 @@
+// The needs-analysis command of the main window and the preview: the entry checks, then the
+// analysis of the configured insurer — the questionnaire recommendation for China Life, the
+// family needs analysis for any other insurer.
+#pragma once
+
+class QWidget;
+
+namespace ance {
+
+// Shows the first failing entry check, or opens the analysis of the configured insurer.
+void OpenNeedsAnalysis(QWidget* parent);
+
+// The questionnaire recommendation window (China Life), opened modally.
+void openQuestionnaireWindow(QWidget* parent);
+
+} // namespace ance

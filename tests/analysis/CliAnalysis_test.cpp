@@ -1,0 +1,113 @@
+// `ance-cli analysis`: the report figures of a stored family as JSON, the Word document, and
+// the refusals of the entry checks.
+#include "../output/DocxReader.h"
+#include "support/TestSupport.h"
+
+#include "core/Sqlite.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace ance::test {
+namespace {
+
+QJsonObject json(const QString& text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+class CliAnalysisHome : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = temp.file(QStringLiteral("home"));
+        ASSERT_EQ(runCli({"--home", home, "init"}), 0);
+    }
+
+    int run(const QStringList& args, QString* out, QString* err)
+    {
+        return runCli(QStringList{"--home", home, "--today", "2026-12-15"} + args, out, err);
+    }
+
+    // A family stored through a plan file.
+    void loadFamily(const QString& name, const QString& members)
+    {
+        const QString file = temp.file(name + QStringLiteral(".json"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(R"({"family": "%1", "members": [%2], "plan": "方案", "policies": []})").arg(name, members).toUtf8());
+        f.close();
+        QString out, err;
+        ASSERT_EQ(run({"load", file}, &out, &err), 0) << err.toStdString();
+    }
+
+    TempFolder temp;
+    QString home;
+};
+
+TEST_F(CliAnalysisHome, FiguresOfAStoredFamilyAndItsDocument)
+{
+    loadFamily("张家", R"({"name": "张伟", "sex": "男", "age": 35}, {"name": "张小明", "sex": "男", "age": 6})");
+    QString out, err;
+    // The first run makes the rows with their defaults.
+    ASSERT_EQ(run({"analysis", "--family", "张家"}, &out, &err), 0) << err.toStdString();
+    QJsonObject report = json(out);
+    ASSERT_EQ(report["members"].toArray().size(), 2);
+    EXPECT_TRUE(report["members"][0].toObject()["adult"].toBool());
+    EXPECT_FALSE(report["members"][1].toObject()["adult"].toBool());
+    EXPECT_TRUE(report["members"][1].toObject()["life"].isNull());
+    EXPECT_TRUE(report["members"][1].toObject()["pension"].isNull());
+    EXPECT_DOUBLE_EQ(report["factor"].toDouble(), 0.8);
+
+    {
+        Db analysis(home + QStringLiteral("/Analyst.dll"));
+        analysis.exec("UPDATE Person SET P01=30000, P03=200000, P04=5000, P05=200, P06=100, P13=150000 WHERE P00=0");
+        analysis.exec("UPDATE Person SET P01=20000, P09=100000, P11=50000 WHERE P00=1");
+        analysis.exec("INSERT INTO TaskList VALUES (1, (SELECT ID FROM Family), '子女教育基金', 10, 100000, 0, 100000)");
+    }
+    ASSERT_EQ(run({"analysis", "--family", "张家"}, &out, &err), 0) << err.toStdString();
+    report = json(out);
+    EXPECT_DOUBLE_EQ(report["goalCosts"].toDouble(), 7950);
+    EXPECT_DOUBLE_EQ(report["outgoings"].toDouble(), 7950 + 35000 + 20000);
+    EXPECT_DOUBLE_EQ(report["balance"].toDouble(), 150000 - 62950);
+    EXPECT_DOUBLE_EQ(report["premium"].toDouble(), 12000);  // 0.8 × min(15,000, 26,115)
+    EXPECT_DOUBLE_EQ(report["premiumBar"].toObject()["ratio"].toDouble(), 5000.0 / 12000);
+    const QJsonObject father = report["members"][0].toObject();
+    EXPECT_DOUBLE_EQ(father["life"].toObject()["need"].toDouble(), 920000);  // min(25, 8) × 115,000
+    EXPECT_DOUBLE_EQ(father["life"].toObject()["have"].toDouble(), 200000);
+    EXPECT_EQ(father["hospital"].toObject()["bar"].toString(), "50.0%");
+    EXPECT_DOUBLE_EQ(report["members"][1].toObject()["criticalIllness"].toObject()["ratio"].toDouble(), 0.5);
+
+    const QString file = temp.file(QStringLiteral("需求分析.docx"));
+    ASSERT_EQ(run({"analysis", "--family", "张家", "--out", file}, &out, &err), 0) << err.toStdString();
+    EXPECT_EQ(json(out)["outcome"].toString(), "成功生成《安策家庭寿险需求分析报告》！");
+    const QJsonObject document = readDocx(file);
+    const QStringList texts = paragraphTexts(document);
+    for (const char* expected : {"安策家庭寿险需求分析报告", "家庭部分", "一般寿险", "健康医疗", "重大疾病", "养老/教育",
+                                 "推荐保费数额：12000.00元", "张伟 的一般寿险需求：920000.00元"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+    // A bar under every row: 2 family rows, 1 life, 2 health, 2 illness, 1 pension.
+    EXPECT_EQ(document["pictures"].toInt(), 8);
+}
+
+TEST_F(CliAnalysisHome, Refusals)
+{
+    loadFamily("孩子们", R"({"name": "小红", "sex": "女", "age": 12})");
+    QString out, err;
+    EXPECT_NE(run({"analysis", "--family", "孩子们"}, &out, &err), 0);
+    EXPECT_TRUE(err.contains("按照规定，只有年满18周岁以上才能成为投保人，")) << err.toStdString();
+    EXPECT_NE(run({"analysis", "--family", "没有这家"}, &out, &err), 0);
+    EXPECT_TRUE(err.contains("没有找到家庭：没有这家"));
+    loadFamily("王家", R"({"name": "王芳", "sex": "女", "age": 40})");
+    EXPECT_NE(run({"analysis", "--family", "王家", "--out", home + "/Private.dll"}, &out, &err), 0);
+    EXPECT_TRUE(err.contains("这是程序自己的数据文件")) << err.toStdString();
+    ASSERT_TRUE(QFile::remove(home + "/Analyst.dll"));
+    EXPECT_NE(run({"analysis", "--family", "王家"}, &out, &err), 0);
+    EXPECT_TRUE(err.contains("相关数据库丢失，请联系开发商。")) << err.toStdString();
+}
+
+} // namespace
+} // namespace ance::test
