@@ -105,7 +105,16 @@ QVector<StoredPolicy> readStoredPlan(Db& db, int planId)
     return stored;
 }
 
-bool isSpouseOrChildRiderChecked(const QString& code) { return code == u"YWSP" || code == u"YWSZ"; }
+// Riders whose extra choice is the id of the spouse or child they cover: all eight are checked,
+// since any of them left with the id of a member who is gone would cover nobody (or, by the
+// illustration's fallback, the insured) while still being priced.
+bool isSpouseOrChildRiderChecked(const QString& code)
+{
+    static const QStringList codes = {QStringLiteral("YWSP"), QStringLiteral("FPYW"), QStringLiteral("YWPZ"),
+                                      QStringLiteral("FPYL"), QStringLiteral("YWSZ"), QStringLiteral("FZYW"),
+                                      QStringLiteral("YWZZ"), QStringLiteral("FZYL")};
+    return codes.contains(code);
+}
 
 // Step 2: catalogue look-up and terms of a stored policy. Returns why it cannot be used, or
 // an empty text.
