@@ -35,11 +35,13 @@ void print(const QString& name, double value)
     std::fflush(stdout);
 }
 
-template <typename Run>
-double medianMs(int runs, Run run)
+// The median time of `run`; `prepare` runs before each, outside the timing.
+template <typename Run, typename Prepare>
+double medianMs(int runs, Run run, Prepare prepare)
 {
     std::vector<double> millis;
     for (int i = 0; i < runs; ++i) {
+        prepare();
         QElapsedTimer timer;
         timer.start();
         run();
@@ -47,6 +49,12 @@ double medianMs(int runs, Run run)
     }
     std::nth_element(millis.begin(), millis.begin() + millis.size() / 2, millis.end());
     return millis[millis.size() / 2];
+}
+
+template <typename Run>
+double medianMs(int runs, Run run)
+{
+    return medianMs(runs, run, [] {});
 }
 
 int failWith(const QString& message)
@@ -103,10 +111,10 @@ int benchBook(const QString& insurer, const QString& planFile, const QString& pr
             print(prefix + QStringLiteral(".plan.riders"), riders);
             print(prefix + QStringLiteral(".plan.setAside"), loaded.setAside.size());
             print(prefix + QStringLiteral(".loadcontract.median_ms"), medianMs(31, [&] { LoadContract(session); }));
-            print(prefix + QStringLiteral(".loadcontract.writeback.median_ms"), medianMs(31, [&] {
-                      client.exec(QStringLiteral("UPDATE Main SET Fee=-1 WHERE PID=?1"), {loaded.plan.id});
-                      LoadContract(session);
-                  }));
+            // A plan whose premiums changed is written back (the change itself is not timed).
+            print(prefix + QStringLiteral(".loadcontract.writeback.median_ms"),
+                  medianMs(31, [&] { LoadContract(session); },
+                           [&] { client.exec(QStringLiteral("UPDATE Main SET Fee=-1 WHERE PID=?1"), {loaded.plan.id}); }));
 
             const ScenarioRates rates = ScenarioRates::forModel(1);
             PlanTables cold = emptyPlanTables(loaded);
