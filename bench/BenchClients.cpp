@@ -44,7 +44,7 @@ void storeFullPlan(ClientSession& session, ScriptedPrompter& prompter)
     Transaction transaction(session.db);
     for (int i = 0; i < kMaxPolicies; ++i) {
         const int id = int(NewRecordId(session.db, QStringLiteral("Main")));
-        session.db.exec(QStringLiteral("INSERT INTO Main VALUES (?1,?2,?3,?4,'KNZS','20年缴','',?5,0,'')"),
+        session.db.exec(QStringLiteral("INSERT INTO Main VALUES (?1,?2,?3,?4,'KNZS','20年缴','',?5,0,'',NULL)"),
                         {id, session.plan.plan.id, person, person, 10 + i});
         for (int k = 0; k < kMaxRiders; ++k)
             session.db.exec(QStringLiteral("INSERT INTO Attachment VALUES (?1,?2,?3,'一年期','',1,0,'')"),
@@ -62,7 +62,7 @@ void benchClients()
     options.home = folder.filePath(QStringLiteral("home"));
     options.today = QDate(2026, 12, 15);
     ScriptedPrompter prompter;
-    if (!InitApplication(prompter, options, embeddedProductDatabase())) {
+    if (!InitApplication(prompter, options, embeddedBooks())) {
         std::fprintf(stderr, "benchClients: start-up failed\n");
         return;
     }

@@ -109,7 +109,7 @@ void benchEngine()
     const QString path = dir.filePath(QStringLiteral("product.db"));
     {
         QFile file(path);
-        const QByteArrayView bytes = embeddedProductDatabase();
+        const QByteArrayView bytes = embeddedBooks().value(0).bytes;
         if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly)) {
             std::printf("engine: no product book\n");
             return;

@@ -67,7 +67,7 @@ void benchSlides()
     options.home = folder.filePath(QStringLiteral("home"));
     options.today = QDate(2026, 12, 15);
     ScriptedPrompter prompter;
-    if (!InitApplication(prompter, options, embeddedProductDatabase())) {
+    if (!InitApplication(prompter, options, embeddedBooks())) {
         std::fprintf(stderr, "benchSlides: start-up failed\n");
         return;
     }

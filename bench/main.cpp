@@ -1,7 +1,14 @@
 // ance-bench: speed figures of the core, one "name: value" line each.
+//   ance-bench                                   every figure of the China Life book
+//   ance-bench --book CODE --plan FILE.json [--product-db FILE]
+//                                                LoadContract and RunIllustration of a plan file
+//                                                under the book of insurer CODE (CLIC, CPIC, PA)
 #include "Bench.h"
 
 #include <QGuiApplication>
+#include <QStringList>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -9,6 +16,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const auto value = [&](const char* name) {
+        const qsizetype at = args.indexOf(QString::fromLatin1(name));
+        return at > 0 && at + 1 < args.size() ? args[at + 1] : QString();
+    };
+    if (args.contains(QStringLiteral("--book"))) {
+        if (value("--book").isEmpty() || value("--plan").isEmpty()) {
+            std::fprintf(stderr, "usage: ance-bench --book CLIC|CPIC|PA --plan FILE.json [--product-db FILE]\n");
+            return 2;
+        }
+        return ance::bench::benchBook(value("--book"), value("--plan"), value("--product-db"));
+    }
     ance::bench::benchClients();
     ance::bench::benchEngine();
     ance::bench::benchRoutes();

@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     splash.show();
     QApplication::processEvents();
 
-    if (!InitApplication(guiPrompter(), options, embeddedProductDatabase())) {
+    if (!InitApplication(guiPrompter(), options, embeddedBooks())) {
         ShutdownCleanup();
         return 1;
     }

@@ -10,12 +10,12 @@ CREATE TABLE "Person" ("ID" INTEGER NOT NULL, "FID" INTEGER, "Name" TEXT, "Sex" 
                        "Birthday" TEXT, "Date" TEXT, "Age" INTEGER, "JobRate" INTEGER);
 CREATE TABLE "Project" ("ID" INTEGER NOT NULL, "FID" INTEGER, "Name" TEXT, "Date" TEXT);
 CREATE TABLE "Main" ("ID" INTEGER NOT NULL, "PID" INTEGER, "TBR" INTEGER, "BBXR" INTEGER, "eName" TEXT,
-                     "Option" TEXT, "Optional" TEXT, "BF" REAL, "Fee" REAL, "Temp" TEXT);
+                     "Option" TEXT, "Optional" TEXT, "BF" REAL, "Fee" REAL, "Temp" TEXT, "Insurer" TEXT);
 CREATE TABLE "Attachment" ("ID" INTEGER NOT NULL, "MID" INTEGER, "eName" TEXT, "Option" TEXT, "Optional" TEXT,
                            "BF" REAL, "Fee" REAL, "Temp" TEXT);
 CREATE TABLE "TempProject" ("ID" INTEGER NOT NULL, "Name" TEXT, "Date" TEXT, "Memo" TEXT);
 CREATE TABLE "TempMain" ("ID" INTEGER NOT NULL, "PID" INTEGER, "TBR" INTEGER, "BBXR" INTEGER, "eName" TEXT,
-                         "Option" TEXT, "Optional" TEXT, "BF" REAL, "Fee" REAL, "Temp" TEXT);
+                         "Option" TEXT, "Optional" TEXT, "BF" REAL, "Fee" REAL, "Temp" TEXT, "Insurer" TEXT);
 CREATE TABLE "TempAttachment" ("ID" INTEGER NOT NULL, "MID" INTEGER, "eName" TEXT, "Option" TEXT, "Optional" TEXT,
                                "BF" REAL, "Fee" REAL, "Temp" TEXT);
 CREATE TABLE "Company" ("Name" TEXT, "eName" TEXT, "Address" TEXT, "Zip" TEXT, "HotLine" TEXT, "Fax" TEXT,

@@ -22,6 +22,14 @@ std::optional<CompanyEntry> companyByFullName(const QString& fullName)
     return std::nullopt;
 }
 
+QString insurerShortName(const QString& code)
+{
+    for (const CompanyEntry& entry : companyTable())
+        if (entry.code == code)
+            return entry.shortName;
+    return code;
+}
+
 QString applicationNameFor(const QString& companyFullName)
 {
     const auto entry = companyByFullName(companyFullName);

@@ -23,6 +23,10 @@ const QVector<CompanyEntry>& companyTable();
 // The row whose full name equals `fullName`, if any.
 std::optional<CompanyEntry> companyByFullName(const QString& fullName);
 
+// The short name of the insurer with this code ("CPIC" gives "太平洋"); any other text is
+// returned as it is (a book serving an insurer outside the table is marked with its full name).
+QString insurerShortName(const QString& code);
+
 // The insurer's badge colour by code (CLIC green, CPIC blue, Ping An orange).
 QColor insurerColour(const QString& code);
 

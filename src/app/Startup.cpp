@@ -8,6 +8,7 @@
 #include "core/RecordId.h"
 #include "core/Sqlite.h"
 #include "core/Text.h"
+#include "product/ProductDb.h"
 #include "AppInfo.h"
 
 #include <QCoreApplication>
@@ -177,6 +178,12 @@ bool SetUpDatabases(Prompter& prompter, QByteArrayView productBytes, const QStri
         const QString verdict = client.scalar(QStringLiteral("PRAGMA quick_check")).toString();
         if (verdict != QLatin1String("ok"))
             return stop(QStringLiteral("客户数据库已损坏：%1，程序中断！请用备份的文件替换它。").arg(QDir::toNativeSeparators(checks[1])));
+        // Stored policies and presets remember the insurer whose book they were made with; a
+        // client database of an earlier version gets the column now (its rows stay empty,
+        // which reads as China Life, the only book of that version).
+        for (const QString table : {QStringLiteral("Main"), QStringLiteral("TempMain")})
+            if (client.tableExists(table) && !client.columnNames(table).contains(QStringLiteral("Insurer")))
+                client.exec(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"Insurer\" TEXT").arg(table));
     } catch (const DbError& e) {
         return stop(e.message() + QStringLiteral("，程序中断！"));
     }
@@ -201,7 +208,7 @@ bool SetUpDatabases(Prompter& prompter, QByteArrayView productBytes, const QStri
     return true;
 }
 
-bool InitApplication(Prompter& prompter, const StartupOptions& options, QByteArrayView embeddedProduct)
+bool InitApplication(Prompter& prompter, const StartupOptions& options, const QVector<EmbeddedBook>& books)
 {
     seedRandomFromClock();
     setProgramToday(options.today.isValid() ? options.today : QDate::currentDate());
@@ -218,7 +225,23 @@ bool InitApplication(Prompter& prompter, const StartupOptions& options, QByteArr
     state = AppState();
     state.paths = pathsForDataFolder(folder);
     RemoveStaleProductFiles();
-    return SetUpDatabases(prompter, embeddedProduct, options.productDb);
+
+    // Step 7: the configured insurer chooses the built-in book (an imported book replaces it).
+    const std::optional<CompanyEntry> company = ConfiguredCompany();
+    const QString insurer = company ? company->code : configuredCompanyName();
+    QByteArrayView product;
+    if (options.productDb.isEmpty() && !books.isEmpty()) {
+        const BookChoice choice = chooseEmbeddedBook(books, company ? company->code : QString(), configuredCompanyName());
+        if (!choice.message.isEmpty()) {
+            prompter.showMessage(choice.message, kStyleError, kProductTitle);
+            return false;
+        }
+        product = choice.bytes;
+    }
+    if (!SetUpDatabases(prompter, product, options.productDb))
+        return false;
+    setBookInsurer(state.databases.product, insurer);
+    return true;
 }
 
 void ShutdownCleanup()
@@ -227,6 +250,7 @@ void ShutdownCleanup()
     if (state.productIsTemporary && !state.databases.product.isEmpty()) {
         removeProductFile(state.databases.product);
         setShownDatabasePath(state.databases.product, {});
+        setBookInsurer(state.databases.product, {});
     }
     state.databases.product.clear();
     state.productIsTemporary = false;

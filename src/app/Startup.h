@@ -3,6 +3,8 @@
 // both start through here.
 #pragma once
 
+#include "product/EmbeddedBooks.h"
+
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
@@ -21,7 +23,7 @@ inline const QString kEmptyHomeMessage = QStringLiteral("参数 --home 需要一
 struct StartupOptions {
     QString home;          // --home
     QDate today;           // --today; invalid = the system date
-    QString productDb;     // --product-db; empty = the embedded book
+    QString productDb;     // --product-db; empty = the configured insurer's embedded book
     bool install = true;   // fill a missing data folder first
 };
 
@@ -43,9 +45,12 @@ private:
 };
 
 // Steps 3-8 of the start-up: random seed, today, paths, insurer, data folder, databases.
-// Messages go through `prompter`; false means the program must end. The instance check is
-// the caller's (it must end silently).
-bool InitApplication(Prompter& prompter, const StartupOptions& options, QByteArrayView embeddedProduct);
+// The product book is the configured insurer's among `books` unless options.productDb names
+// one; an insurer without a built-in book stops the start with a message. The book written out
+// is registered as serving the configured insurer (bookInsurer). Messages go through
+// `prompter`; false means the program must end. The instance check is the caller's (it must
+// end silently).
+bool InitApplication(Prompter& prompter, const StartupOptions& options, const QVector<EmbeddedBook>& books);
 
 // Writes the product database to a fresh temporary file, checks the client database and the
 // agent template (stopping with "没有找到 #n 数据库文件，程序中断！"), copies the agent database

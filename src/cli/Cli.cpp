@@ -92,7 +92,7 @@ int usage()
 
 } // namespace
 
-int run(int argc, char** argv, QByteArrayView embeddedProduct)
+int run(int argc, char** argv, const QVector<EmbeddedBook>& books)
 {
     // Charts and documents draw text, which needs a GUI application; the command line never
     // shows a window, so it runs on the offscreen platform unless told otherwise.
@@ -146,7 +146,7 @@ int run(int argc, char** argv, QByteArrayView embeddedProduct)
         const QString folder = resolveDataFolder(context.options.home);
         if (!lock.acquire(folder))
             return fail(QStringLiteral("程序已经在使用这个数据文件夹：%1").arg(folder));
-        if (!InitApplication(context.prompter, context.options, embeddedProduct)) {
+        if (!InitApplication(context.prompter, context.options, books)) {
             ShutdownCleanup();
             return 1;
         }

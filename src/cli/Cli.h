@@ -58,7 +58,7 @@ int fail(const QString& message);
 int recordIdByKey(Db& db, const QString& table, const QString& key, int familyId);
 
 // Runs the whole program; returns the exit code.
-int run(int argc, char** argv, QByteArrayView embeddedProduct);
+int run(int argc, char** argv, const QVector<EmbeddedBook>& books);
 
 // Commands of the application core (CliApp.cpp).
 int cmdInit(Context& context);

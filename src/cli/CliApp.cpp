@@ -8,6 +8,7 @@
 #include "core/Sqlite.h"
 #include "product/ProductDb.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 
 namespace ance::cli {
@@ -25,15 +26,16 @@ int cmdInit(Context& context)
 
 int cmdStatus(Context& context)
 {
-    Q_UNUSED(context);
     const AppState& state = appState();
     const DatabasePaths& db = state.databases;
     const auto company = ConfiguredCompany();
     const ProposalCount count = ReadProposalCount(db.agent, programToday());
     QString version;
+    QString insurer;
     try {
         ProductDb product(db.product);
         version = product.version();
+        insurer = product.insurer();
     } catch (const DbError& e) {
         return fail(e.message());
     }
@@ -46,6 +48,12 @@ int cmdStatus(Context& context)
                                 {"code", company ? company->code : QString()}}},
         {"applicationName", currentApplicationName()},
         {"productVersion", version},
+        // The book in use: built in for the configured insurer, or the file of --product-db.
+        {"book", QJsonObject{{"version", version},
+                             {"insurer", insurer},
+                             {"insurerName", insurerShortName(insurer)},
+                             {"file", context.options.productDb.isEmpty() ? QStringLiteral("内置")
+                                                                          : QFileInfo(context.options.productDb).absoluteFilePath()}}},
         {"statistics", QJsonObject{{"today", count.today}, {"total", count.total},
                                    {"text", ExportCount(db.agent, programToday())}}},
         {"today", programToday().toString(Qt::ISODate)},

@@ -3,4 +3,4 @@
 
 #include "product/EmbeddedBooks.h"
 
-int main(int argc, char** argv) { return ance::cli::run(argc, argv, ance::embeddedProductDatabase()); }
+int main(int argc, char** argv) { return ance::cli::run(argc, argv, ance::embeddedBooks()); }

@@ -1,5 +1,6 @@
 #include "PlanFile.h"
 
+#include "app/Company.h"
 #include "clients/Families.h"
 #include "clients/Plans.h"
 #include "clients/Terms.h"
@@ -182,8 +183,13 @@ PlanFile readFile(const QJsonObject& root)
 {
     PlanFile file;
     onlyKnownKeys(root,
-                  {QStringLiteral("family"), QStringLiteral("members"), QStringLiteral("plan"), QStringLiteral("policies")},
+                  {QStringLiteral("insurer"), QStringLiteral("family"), QStringLiteral("members"), QStringLiteral("plan"),
+                   QStringLiteral("policies")},
                   QStringLiteral("方案文件"));
+    const QJsonValue insurer = root.value(QStringLiteral("insurer"));
+    if (!insurer.isUndefined() && (!insurer.isString() || insurer.toString().trimmed().isEmpty()))
+        reject(QStringLiteral("方案文件的保险公司（insurer）应为保险公司代码，如 CLIC。"));
+    file.insurer = insurer.toString().trimmed();
     file.family = recordName(root, "family", QStringLiteral("家庭名称"));
     file.plan = recordName(root, "plan", QStringLiteral("方案名称"));
     const QVector<QJsonObject> members = objectList(root, "members", QStringLiteral("家庭成员"), false);
@@ -431,6 +437,9 @@ QString loadPlanFile(ClientSession& session, const PlanFile& file)
     FilePrompter prompter;
     try {
         {
+            if (!file.insurer.isEmpty() && file.insurer != session.product.insurer())
+                reject(QStringLiteral("方案文件是按“%1”的产品库制作的，当前使用的是“%2”的产品库，不能载入。")
+                           .arg(insurerShortName(file.insurer), insurerShortName(session.product.insurer())));
             Transaction transaction(session.db);
             checkAgainstCatalogue(session.db, session.product, file);
             openOrCreateFamily(session, prompter, file.family);
@@ -453,7 +462,7 @@ QString loadPlanFile(ClientSession& session, const PlanFile& file)
     }
 }
 
-QJsonObject planFileJson(const LoadedPlan& plan)
+QJsonObject planFileJson(const LoadedPlan& plan, const QString& insurer)
 {
     QJsonArray members;
     for (int i = 1; i <= plan.personCount; ++i) {
@@ -486,10 +495,13 @@ QJsonObject planFileJson(const LoadedPlan& plan)
                                 {QStringLiteral("optional"), p.optionalTitle},   {QStringLiteral("base"), double(p.baseValue)},
                                 {QStringLiteral("extra"), p.extraOption},        {QStringLiteral("riders"), riders}};
     }
-    return QJsonObject{{QStringLiteral("family"), plan.family.name},
-                       {QStringLiteral("members"), members},
-                       {QStringLiteral("plan"), plan.plan.name},
-                       {QStringLiteral("policies"), policies}};
+    QJsonObject file{{QStringLiteral("family"), plan.family.name},
+                     {QStringLiteral("members"), members},
+                     {QStringLiteral("plan"), plan.plan.name},
+                     {QStringLiteral("policies"), policies}};
+    if (!insurer.isEmpty())
+        file.insert(QStringLiteral("insurer"), insurer);
+    return file;
 }
 
 } // namespace ance

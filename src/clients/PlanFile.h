@@ -40,6 +40,7 @@ struct PlanFileItem {
 };
 
 struct PlanFile {
+    QString insurer;   // code of the insurer whose book the file was made with; empty = not said
     QString family;
     QVector<PlanFileMember> members;
     QString plan;
@@ -50,11 +51,14 @@ struct PlanFile {
 std::optional<PlanFile> parsePlanFile(const QByteArray& json, QString* error);
 
 // Creates or updates the family (members matched by name), replaces the plan of that name,
-// stores the policies and opens the plan. Returns an empty text on success, else the
+// stores the policies and opens the plan. A file made with another insurer's book is refused
+// (the same product code may mean another product there); a file that does not say is taken
+// as made for the book in use. Returns an empty text on success, else the
 // message; on failure nothing is stored and no family is left open.
 QString loadPlanFile(ClientSession& session, const PlanFile& file);
 
-// The open family and plan as a plan file.
-QJsonObject planFileJson(const LoadedPlan& plan);
+// The open family and plan as a plan file; `insurer` (the book's, see ProductDb::insurer) is
+// written when not empty.
+QJsonObject planFileJson(const LoadedPlan& plan, const QString& insurer = {});
 
 } // namespace ance

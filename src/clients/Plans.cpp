@@ -1,5 +1,6 @@
 #include "Plans.h"
 
+#include "app/Company.h"
 #include "clients/Premium.h"
 #include "clients/Terms.h"
 #include "core/Dates.h"
@@ -35,6 +36,13 @@ const QString kMainSetAside = QStringLiteral("所属主险无法使用");
 const QString kBeyondPolicies = QStringLiteral("超过15张保单的上限");
 const QString kBeyondRiders = QStringLiteral("超过15个附加险的上限");
 
+// A policy made with another insurer's book: the same product code may mean another product
+// there, so neither it nor its riders are looked up or priced in this book.
+QString otherBookReason(const QString& insurer)
+{
+    return QStringLiteral("按“%1”的产品库制作，不属于当前产品库").arg(insurerShortName(insurer));
+}
+
 QVariantList policyRow(const PolicySlot& p)
 {
     return {qlonglong(p.recordId), qlonglong(p.holderId), qlonglong(p.insuredId), p.productCode, p.optionTitle,
@@ -51,6 +59,7 @@ QVariantList riderRow(const RiderSlot& r)
 struct StoredPolicy {
     PolicySlot slot;
     QVector<RiderSlot> riders;
+    QString insurer;  // whose book the policy was made with (Main.Insurer; empty reads as China Life)
 };
 
 // Step 1 of LoadContract: every stored policy of the plan and every rider of each, in
@@ -58,7 +67,7 @@ struct StoredPolicy {
 QVector<StoredPolicy> readStoredPlan(Db& db, int planId)
 {
     QVector<StoredPolicy> stored;
-    Statement& s = db.query(QStringLiteral("SELECT ID, TBR, BBXR, eName, \"Option\", \"Optional\", BF, Temp, Fee FROM Main "
+    Statement& s = db.query(QStringLiteral("SELECT ID, TBR, BBXR, eName, \"Option\", \"Optional\", BF, Temp, Fee, Insurer FROM Main "
                                            "WHERE PID=?1 ORDER BY rowid"),
                             {planId});
     while (s.next()) {
@@ -72,7 +81,8 @@ QVector<StoredPolicy> readStoredPlan(Db& db, int planId)
         p.baseValue = float(s.value(6).toDouble());
         p.extraOption = s.value(7).toString();
         p.premium = float(s.value(8).toDouble());
-        stored << StoredPolicy{p, {}};
+        const QString insurer = s.value(9).toString();
+        stored << StoredPolicy{p, {}, insurer.isEmpty() ? kFirstBookInsurer : insurer};
     }
     s.reset();
     for (StoredPolicy& policy : stored) {
@@ -95,7 +105,16 @@ QVector<StoredPolicy> readStoredPlan(Db& db, int planId)
     return stored;
 }
 
-bool isSpouseOrChildRiderChecked(const QString& code) { return code == u"YWSP" || code == u"YWSZ"; }
+// Riders whose extra choice is the id of the spouse or child they cover: all eight are checked,
+// since any of them left with the id of a member who is gone would cover nobody (or, by the
+// illustration's fallback, the insured) while still being priced.
+bool isSpouseOrChildRiderChecked(const QString& code)
+{
+    static const QStringList codes = {QStringLiteral("YWSP"), QStringLiteral("FPYW"), QStringLiteral("YWPZ"),
+                                      QStringLiteral("FPYL"), QStringLiteral("YWSZ"), QStringLiteral("FZYW"),
+                                      QStringLiteral("YWZZ"), QStringLiteral("FZYL")};
+    return codes.contains(code);
+}
 
 // Step 2: catalogue look-up and terms of a stored policy. Returns why it cannot be used, or
 // an empty text.
@@ -188,6 +207,13 @@ void takeUsable(ProductDb& product, LoadedPlan& plan, const QVector<StoredPolicy
     plan.setAside.clear();
     RiderCatalogueCache cache;
     for (const StoredPolicy& s : stored) {
+        if (s.insurer != product.insurer()) {
+            const QString reason = otherBookReason(s.insurer);
+            plan.setAside << setAsideOf(s.slot, PolicySlot(), reason);
+            for (const RiderSlot& storedRider : s.riders)
+                plan.setAside << setAsideOf(storedRider, RiderSlot(), s.slot.recordId, reason);
+            continue;
+        }
         PolicySlot p = s.slot;
         QString reason = checkPolicy(product, plan, p);
         if (reason.isEmpty() && plan.policyCount == kMaxPolicies)
@@ -318,12 +344,12 @@ void pricePolicies(ProductDb& product, LoadedPlan& plan)
     }
 }
 
-void insertPolicyRow(Db& db, int planId, const PolicySlot& p)
+void insertPolicyRow(Db& db, int planId, const PolicySlot& p, const QString& insurer)
 {
-    db.exec(QStringLiteral("INSERT INTO Main (ID, PID, TBR, BBXR, eName, \"Option\", \"Optional\", BF, Fee, Temp) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
+    db.exec(QStringLiteral("INSERT INTO Main (ID, PID, TBR, BBXR, eName, \"Option\", \"Optional\", BF, Fee, Temp, Insurer) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"),
             {p.recordId, planId, p.holderId, p.insuredId, p.productCode, p.optionTitle, p.optionalTitle,
-             double(p.baseValue), double(p.premium), p.extraOption});
+             double(p.baseValue), double(p.premium), p.extraOption, insurer});
 }
 
 void insertRiderRow(Db& db, int policyId, const RiderSlot& r)
@@ -793,12 +819,12 @@ int storeWorkPolicy(Prompter& prompter, ClientSession& session)
     WriteScope scope(session.db);
     if (adding) {
         p.recordId = int(NewRecordId(session.db, QStringLiteral("Main")));
-        insertPolicyRow(session.db, plan.plan.id, p);
+        insertPolicyRow(session.db, plan.plan.id, p, session.product.insurer());
     } else {
         session.db.exec(QStringLiteral("UPDATE Main SET TBR=?2, BBXR=?3, eName=?4, \"Option\"=?5, \"Optional\"=?6, BF=?7, "
-                                       "Fee=?8, Temp=?9 WHERE ID=?1"),
+                                       "Fee=?8, Temp=?9, Insurer=?10 WHERE ID=?1"),
                         {p.recordId, p.holderId, p.insuredId, p.productCode, p.optionTitle, p.optionalTitle,
-                         double(p.baseValue), double(p.premium), p.extraOption});
+                         double(p.baseValue), double(p.premium), p.extraOption, session.product.insurer()});
     }
     for (int riderId : loadedRiders)
         DeleteRider(session.db, riderId);

@@ -6,6 +6,7 @@
 #include "core/Prompter.h"
 #include "core/RecordId.h"
 #include "core/Text.h"
+#include "product/ProductDb.h"
 
 namespace ance {
 
@@ -34,7 +35,7 @@ QVector<StoredRow> readRows(Db& db, const QString& sql, int ownerId, int limit)
     QVector<StoredRow> rows;
     Statement& s = db.query(sql, {ownerId});
     while (rows.size() < limit && s.next())
-        rows << StoredRow{int(s.value(0).toLongLong()), {s.value(1), s.value(2), s.value(3), s.value(4), s.value(5)}};
+        rows << StoredRow{int(s.value(0).toLongLong()), {s.value(1), s.value(2), s.value(3), s.value(4), s.value(5), s.value(6)}};
     s.reset();
     return rows;
 }
@@ -52,10 +53,10 @@ int addPreset(ClientSession& session, const QString& name)
     for (int i = 1; i <= plan.policyCount; ++i) {
         const PolicySlot& p = plan.policies[i];
         const int mainId = int(NewRecordId(db, QStringLiteral("TempMain")));
-        db.exec(QStringLiteral("INSERT INTO TempMain (ID, PID, TBR, BBXR, eName, \"Option\", \"Optional\", BF, Fee, Temp) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
+        db.exec(QStringLiteral("INSERT INTO TempMain (ID, PID, TBR, BBXR, eName, \"Option\", \"Optional\", BF, Fee, Temp, "
+                               "Insurer) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"),
                 {mainId, id, p.holderId, p.insuredId, p.productCode, p.optionTitle, p.optionalTitle, double(p.baseValue),
-                 double(p.premium), p.extraOption});
+                 double(p.premium), p.extraOption, session.product.insurer()});
         for (int k = 1; k <= p.riderCount; ++k) {
             const RiderSlot& r = plan.riders[i][k];
             db.exec(QStringLiteral("INSERT INTO TempAttachment (ID, MID, eName, \"Option\", \"Optional\", BF, Fee, Temp) "
@@ -169,17 +170,20 @@ int importPreset(Prompter& prompter, ClientSession& session, const QString& pres
     }
     const int room = qMax(0, kMaxPolicies - plan.policyCount);
     const QVector<StoredRow> policies = readRows(
-        db, QStringLiteral("SELECT ID, eName, \"Option\", \"Optional\", BF, Temp FROM TempMain WHERE PID=?1 ORDER BY rowid"),
+        db, QStringLiteral("SELECT ID, eName, \"Option\", \"Optional\", BF, Temp, Insurer FROM TempMain WHERE PID=?1 "
+                           "ORDER BY rowid"),
         preset, room);
     WriteScope scope(db);
     for (const StoredRow& policy : policies) {
         const int mainId = int(NewRecordId(db, QStringLiteral("Main")));
         const QVariantList& c = policy.columns;
-        db.exec(QStringLiteral("INSERT INTO Main (ID, PID, TBR, BBXR, eName, \"Option\", \"Optional\", BF, Fee, Temp) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, -1, ?9)"),
-                {mainId, plan.plan.id, holder->id, insured->id, c[0], c[1], c[2], c[3], c[4]});
+        // The policy keeps the insurer of the book the preset was made with.
+        db.exec(QStringLiteral("INSERT INTO Main (ID, PID, TBR, BBXR, eName, \"Option\", \"Optional\", BF, Fee, Temp, Insurer) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, -1, ?9, ?10)"),
+                {mainId, plan.plan.id, holder->id, insured->id, c[0], c[1], c[2], c[3], c[4], c[5]});
         const QVector<StoredRow> riders = readRows(
-            db, QStringLiteral("SELECT ID, eName, \"Option\", \"Optional\", BF, Temp FROM TempAttachment WHERE MID=?1 ORDER BY rowid"),
+            db, QStringLiteral("SELECT ID, eName, \"Option\", \"Optional\", BF, Temp, NULL FROM TempAttachment WHERE MID=?1 "
+                               "ORDER BY rowid"),
             policy.id, kMaxRiders);
         for (const StoredRow& rider : riders) {
             const QVariantList& r = rider.columns;

@@ -1,6 +1,37 @@
 #include "ProductDb.h"
 
+#include <QFileInfo>
+#include <QMutex>
+
 namespace ance {
+namespace {
+
+QMutex g_bookInsurerMutex;
+
+QHash<QString, QString>& bookInsurers()
+{
+    static QHash<QString, QString> insurers;
+    return insurers;
+}
+
+QString bookKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+} // namespace
+
+void setBookInsurer(const QString& path, const QString& insurer)
+{
+    const QMutexLocker lock(&g_bookInsurerMutex);
+    if (insurer.isEmpty())
+        bookInsurers().remove(bookKey(path));
+    else
+        bookInsurers().insert(bookKey(path), insurer);
+}
+
+QString bookInsurer(const QString& path)
+{
+    const QMutexLocker lock(&g_bookInsurerMutex);
+    return bookInsurers().value(bookKey(path), kFirstBookInsurer);
+}
 
 double RateRow::at(int position) const
 {
@@ -27,6 +58,7 @@ bool RateRow::hasColumn(const QString& column) const
 
 ProductDb::ProductDb(const QString& path)
     : m_db(std::make_unique<Db>(path, Db::Mode::ReadOnly))
+    , m_insurer(bookInsurer(path))
 {
 }
 

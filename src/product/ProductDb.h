@@ -89,6 +89,14 @@ private:
     QStringList m_names;
 };
 
+// The insurer a product book serves: the code of its row in the company table ("CLIC", "CPIC",
+// "PA"), or the configured name when it is none. The program registers the file it writes out
+// at start; a file never registered is China Life's, whose book was the program's only one
+// before the books of the other insurers came.
+inline const QString kFirstBookInsurer = QStringLiteral("CLIC");
+void setBookInsurer(const QString& path, const QString& insurer);
+QString bookInsurer(const QString& path);
+
 class ProductDb {
 public:
     // Opens the product database read-only; throws DbError when it cannot be read.
@@ -96,6 +104,8 @@ public:
 
     Db& db() { return *m_db; }
     const QString& path() const { return m_db->path(); }
+    // The insurer this book serves (bookInsurer of its file when opened).
+    const QString& insurer() const { return m_insurer; }
 
     // Catalogue.
     std::optional<ProductInfo> mainProduct(const QString& code);
@@ -148,6 +158,7 @@ private:
     QVector<RateRow> readRows(Statement& s);
 
     std::unique_ptr<Db> m_db;
+    QString m_insurer;
     QHash<QString, bool> m_tables;
     QHash<QString, QStringList> m_columns;
     QHash<QString, std::optional<RateRow>> m_rowCache;

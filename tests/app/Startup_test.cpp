@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "core/Ini.h"
 #include "core/Sqlite.h"
+#include "product/ProductDb.h"
 
 #include "support/TestSupport.h"
 
@@ -53,7 +54,7 @@ TEST(DataFolderTest, FirstStartFillsTheFolder)
     EXPECT_EQ(client.columnNames("Person"),
               (QStringList{"ID", "FID", "Name", "Sex", "blBirthday", "Birthday", "Date", "Age", "JobRate"}));
     EXPECT_EQ(client.columnNames("Main"),
-              (QStringList{"ID", "PID", "TBR", "BBXR", "eName", "Option", "Optional", "BF", "Fee", "Temp"}));
+              (QStringList{"ID", "PID", "TBR", "BBXR", "eName", "Option", "Optional", "BF", "Fee", "Temp", "Insurer"}));
     EXPECT_EQ(client.columnNames("TempMain"), client.columnNames("Main"));
     EXPECT_EQ(client.columnNames("TempAttachment"), client.columnNames("Attachment"));
     EXPECT_EQ(client.scalar("SELECT COUNT(*) FROM \"User\"").toInt(), 1);
@@ -295,6 +296,95 @@ TEST(StartupTest, InitApplicationInstallsAndSetsToday)
     EXPECT_EQ(appState().paths.systemFolder, temp.file("home") + "/system/");
     EXPECT_TRUE(prompter.empty());
     ShutdownCleanup();
+}
+
+// The configured insurer chooses its built-in book; --product-db replaces the choice.
+TEST(StartupTest, TheConfiguredInsurerChoosesItsBook)
+{
+    test::TempFolder temp;
+    const QString pacificPath = temp.file("pacific.db");
+    {
+        Db book(pacificPath, Db::Mode::Create);
+        book.execScript(QStringLiteral("CREATE TABLE Main (ID INTEGER); CREATE TABLE MainOption (ID INTEGER);"
+                                       "CREATE TABLE Version (Version TEXT); INSERT INTO Version VALUES ('太平洋测试');"));
+    }
+    QFile pacificFile(pacificPath);
+    ASSERT_TRUE(pacificFile.open(QIODevice::ReadOnly));
+    const QByteArray pacific = pacificFile.readAll();
+    const QVector<EmbeddedBook> books = {{QStringLiteral("CLIC"), kSomeProductBytes}, {QStringLiteral("CPIC"), pacific}};
+
+    struct Case {
+        const char* company;
+        bool imported;        // --product-db with the built book
+        const char* insurer;  // empty: the start stops
+        const QByteArray* bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"中国人寿保险股份有限公司", false, "CLIC", &kSomeProductBytes, ""},
+        {"中国太平洋人寿保险股份有限公司", false, "CPIC", &pacific, ""},
+        {"中国平安人寿保险股份有限公司", false, "", nullptr, "本程序没有内置“中国平安人寿保险股份有限公司”的产品库，程序中断！"},
+        {"中国平安人寿保险股份有限公司", true, "PA", &kSomeProductBytes, ""},
+        {"某某人寿", false, "", nullptr, "Aveno.ini 中设置的保险公司“某某人寿”不是本程序支持的保险公司"},
+        {"某某人寿", true, "某某人寿", &kSomeProductBytes, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString home = temp.file(QStringLiteral("home%1").arg(++n));
+        QString error;
+        ASSERT_TRUE(installDataFolder(home, &error)) << error.toStdString();
+        ASSERT_TRUE(WriteIniValue("Main", "公司", QString::fromUtf8(c.company), home + "/Aveno.ini"));
+        ScriptedPrompter prompter;
+        StartupOptions options = optionsFor(home);
+        if (c.imported)
+            options.productDb = test::builtProductDb();
+        const bool started = InitApplication(prompter, options, books);
+        SCOPED_TRACE(c.company);
+        ASSERT_EQ(started, *c.insurer != 0);
+        if (!started) {
+            ASSERT_FALSE(prompter.empty());
+            EXPECT_TRUE(prompter.last().text.startsWith(QString::fromUtf8(c.message))) << prompter.last().text.toStdString();
+            continue;
+        }
+        const QString product = appState().databases.product;
+        QFile written(product);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll() == *c.bytes);
+        EXPECT_EQ(bookInsurer(product), QString::fromUtf8(c.insurer));
+        EXPECT_EQ(ProductDb(product).insurer(), QString::fromUtf8(c.insurer));
+        ShutdownCleanup();
+        EXPECT_EQ(bookInsurer(product), kFirstBookInsurer); // forgotten with the file
+    }
+}
+
+// A client database of an earlier version gets the insurer column of policies and presets at
+// start; its rows keep their values (an empty insurer reads as China Life).
+TEST(StartupTest, AnEarlierClientDatabaseGetsTheInsurerColumn)
+{
+    test::TempFolder temp;
+    const QString home = temp.file("home");
+    QString error;
+    ASSERT_TRUE(installDataFolder(home, &error)) << error.toStdString();
+    {
+        Db client(home + "/Private.dll");
+        client.execScript(QStringLiteral(
+            "DROP TABLE Main; DROP TABLE TempMain;"
+            "CREATE TABLE \"Main\" (\"ID\" INTEGER NOT NULL, \"PID\" INTEGER, \"TBR\" INTEGER, \"BBXR\" INTEGER, "
+            "\"eName\" TEXT, \"Option\" TEXT, \"Optional\" TEXT, \"BF\" REAL, \"Fee\" REAL, \"Temp\" TEXT);"
+            "CREATE TABLE \"TempMain\" (\"ID\" INTEGER NOT NULL, \"PID\" INTEGER, \"TBR\" INTEGER, \"BBXR\" INTEGER, "
+            "\"eName\" TEXT, \"Option\" TEXT, \"Optional\" TEXT, \"BF\" REAL, \"Fee\" REAL, \"Temp\" TEXT);"
+            "INSERT INTO Main VALUES (1, 2, 3, 3, 'KNZS', '10年缴', '', 10, 123.5, '');"));
+    }
+    ScriptedPrompter prompter;
+    StartupOptions options = optionsFor(home);
+    options.productDb = test::builtProductDb();
+    ASSERT_TRUE(InitApplication(prompter, options, {}));
+    ShutdownCleanup();
+    Db client(home + "/Private.dll");
+    EXPECT_TRUE(client.columnNames("Main").contains("Insurer"));
+    EXPECT_TRUE(client.columnNames("TempMain").contains("Insurer"));
+    EXPECT_EQ(client.scalar("SELECT eName || '|' || Fee || '|' || IFNULL(Insurer, 'null') FROM Main").toString(),
+              QStringLiteral("KNZS|123.5|null"));
 }
 
 TEST(InstanceLockTest, SecondLockOnSameFolderFails)

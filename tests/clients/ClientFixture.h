@@ -190,7 +190,7 @@ protected:
                     double base, const QString& extra = {})
     {
         const int id = int(NewRecordId(*client, QStringLiteral("Main")));
-        client->exec(QStringLiteral("INSERT INTO Main VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)"),
+        client->exec(QStringLiteral("INSERT INTO Main VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,NULL)"),
                      {id, plan.plan.id, holder, insured, code, option, optional, base, 0.0, extra});
         return id;
     }

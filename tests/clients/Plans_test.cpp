@@ -133,6 +133,46 @@ TEST_F(PlansTest, ChildRiderDisappearsWhenTheChildIsDeleted)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Attachment")), 0);
 }
 
+// Every spouse and child rider names its member by id; one whose member is gone is set aside.
+TEST_F(PlansTest, EverySpouseOrChildRiderNeedsItsMember)
+{
+    const QString book = folder.file(QStringLiteral("product.db"));
+    const QStringList codes = {QStringLiteral("YWSP"), QStringLiteral("FPYW"), QStringLiteral("YWPZ"), QStringLiteral("FPYL"),
+                               QStringLiteral("YWSZ"), QStringLiteral("FZYW"), QStringLiteral("YWZZ"), QStringLiteral("FZYL")};
+    {
+        Db db(book);
+        db.exec(QStringLiteral("CREATE TABLE Px_FYWYL (eName TEXT, Rate REAL, More REAL)"));
+        for (int i = 0; i < codes.size(); ++i) {
+            const QString& code = codes[i];
+            if (code != u"YWSZ") {
+                db.exec(QStringLiteral("INSERT INTO Attachment VALUES (?1,?2,?3,0,64,0,1,1000,1,1,0)"), {20 + i, code, code});
+                db.exec(QStringLiteral("INSERT INTO AttOption VALUES (?1,?2,0,64,'一年期','01',1,1,0)"), {20 + i, code});
+                db.exec(QStringLiteral("CREATE TABLE FL_%1 AS SELECT * FROM FL_FZYJT").arg(code));
+            }
+            db.exec(QStringLiteral("INSERT INTO Px_FYWYL VALUES (?1, 1, 0)"), {code});
+        }
+    }
+    product = std::make_unique<ProductDb>(book);
+    session = std::make_unique<ClientSession>(ClientSession{*client, *product, plan});
+    const int policy = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 1);
+    for (const QString& code : codes) {
+        storeRider(policy, code, QStringLiteral("一年期"), 1, QString::number(code.contains(u'P') ? mother : child));
+        storeRider(policy, code, QStringLiteral("一年期"), 1, QStringLiteral("999999"));
+    }
+    reload();
+    ASSERT_EQ(plan.policyCount, 1);
+    QStringList kept;
+    for (int k = 1; k <= plan.policies[1].riderCount; ++k)
+        kept << plan.riders[1][k].productCode;
+    EXPECT_EQ(kept, codes);
+    QStringList setAside;
+    for (const SetAsideItem& item : plan.setAside) {
+        setAside << item.productCode;
+        EXPECT_EQ(item.reason, QStringLiteral("所保的家属已不是本家庭成员"));
+    }
+    EXPECT_EQ(setAside, codes);
+}
+
 TEST_F(PlansTest, GridRowsWithSubtotalsAndTotal)
 {
     const int p1 = storePolicy(father, mother, QStringLiteral("KNDQ"), QStringLiteral("20年缴"), {}, 1);  // 80

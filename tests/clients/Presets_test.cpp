@@ -63,6 +63,33 @@ TEST_F(PresetsTest, ExportRefusesMixedPartiesAndReportsSuccess)
     EXPECT_EQ(presetNames(*client), QStringList{QStringLiteral("寿险组合")});
 }
 
+// A preset keeps the insurer of the book it was made with: imported under another insurer's
+// book, its policies are stored for that insurer and set aside, never priced by this book.
+TEST_F(PresetsTest, APresetKeepsTheInsurerOfItsBook)
+{
+    exportFourPolicies();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TempMain WHERE Insurer='CLIC'")), 4);
+    client->exec(QStringLiteral("DELETE FROM Attachment"));
+    client->exec(QStringLiteral("DELETE FROM Main"));
+
+    const QString book = folder.file(QStringLiteral("product.db"));
+    setBookInsurer(book, QStringLiteral("CPIC"));
+    product = std::make_unique<ProductDb>(book);
+    session = std::make_unique<ClientSession>(ClientSession{*client, *product, plan});
+    EXPECT_EQ(importPreset(prompter, *session, QStringLiteral("四单"), QStringLiteral("张伟"), QStringLiteral("张伟")), 4);
+    EXPECT_EQ(plan.policyCount, 0);
+    ASSERT_EQ(plan.setAside.size(), 5);
+    EXPECT_EQ(plan.setAside[0].reason, QStringLiteral("按“国寿”的产品库制作，不属于当前产品库"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main WHERE Insurer='CLIC' AND Fee = -1")), 4);
+    setBookInsurer(book, {});
+
+    product = std::make_unique<ProductDb>(book);
+    session = std::make_unique<ClientSession>(ClientSession{*client, *product, plan});
+    LoadContract(*session);
+    EXPECT_EQ(plan.policyCount, 4);
+    EXPECT_TRUE(plan.setAside.isEmpty());
+}
+
 TEST_F(PresetsTest, ImportFillsUpToFifteenPolicies)
 {
     exportFourPolicies();

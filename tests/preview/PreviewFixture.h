@@ -46,7 +46,7 @@ inline int makeDemoPlan(const QString& clientDb, const QString& productDb)
     const int li = plan.persons[2].id;
     auto addPolicy = [&](int holder, int insured, const char* code, const char* option, double base) {
         const qint64 id = NewRecordId(client, QStringLiteral("Main"));
-        client.exec(QStringLiteral("INSERT INTO Main VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)"),
+        client.exec(QStringLiteral("INSERT INTO Main VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,NULL)"),
                     {id, planId, holder, insured, QString::fromUtf8(code), QString::fromUtf8(option), QString(), base, 0.0,
                      QString()});
     };

@@ -139,14 +139,18 @@ TEST_F(CliToolsHome, AnnuityOfEachInsurer)
     // China Life: the annuity is not made yet.
     EXPECT_NE(run({"annuity", "--age", "30", "--sex", "男", "--premium", "100000", "--years", "40"}, &out, &err), 0);
     EXPECT_TRUE(err.contains(QStringLiteral("正在制作中"))) << err.toStdString();
-    // China Pacific with a book that lacks the tables: 30 becomes 17, and the row is named.
+    // China Pacific with a book that lacks the tables (China Life's, imported): 30 becomes 17,
+    // and the row is named.
     configure(QStringLiteral("中国太平洋人寿保险股份有限公司"));
-    EXPECT_NE(run({"annuity", "--age", "30", "--sex", "男", "--premium", "100000", "--years", "40"}, &out, &err), 0);
+    const QStringList lacking = {"--product-db", builtProductDb()};
+    EXPECT_NE(run({"annuity", "--age", "30", "--sex", "男", "--premium", "100000", "--years", "40"}, &out, &err, lacking), 0);
     EXPECT_TRUE(err.contains(QStringLiteral("Px_NJZN"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("17 岁"))) << err.toStdString();
-    EXPECT_NE(run({"annuity", "--age", "30", "--sex", "男", "--premium", "100000", "--years", "40", "--mode", "方式一"}, &out, &err), 0);
+    EXPECT_NE(run({"annuity", "--age", "30", "--sex", "男", "--premium", "100000", "--years", "40", "--mode", "方式一"}, &out, &err,
+                  lacking),
+              0);
     EXPECT_TRUE(err.contains(QStringLiteral("领取方式"))) << err.toStdString();
-    EXPECT_NE(run({"annuity", "--age", "120", "--sex", "男", "--premium", "100000", "--years", "40"}, &out, &err), 0);
+    EXPECT_NE(run({"annuity", "--age", "120", "--sex", "男", "--premium", "100000", "--years", "40"}, &out, &err, lacking), 0);
     EXPECT_TRUE(err.contains(QStringLiteral("--age"))) << err.toStdString();
 
     // Ping An with a book that holds one hand-made row.

@@ -1,16 +1,21 @@
-// The product database bytes linked into the programs (see product_blob.S).
+// The product books linked into the programs (see product_blob.S): one pair of symbols per
+// insurer whose book the build generated, listed in EmbeddedBookList.inc.
 #include "product/EmbeddedBooks.h"
 
-extern "C" {
-extern const char ance_product_db_begin[];
-extern const char ance_product_db_end[];
-}
+#define ANCE_BOOK(code) extern "C" const char ance_book_##code##_begin[], ance_book_##code##_end[];
+#include "EmbeddedBookList.inc"
+#undef ANCE_BOOK
 
 namespace ance {
 
-QByteArrayView embeddedProductDatabase()
+QVector<EmbeddedBook> embeddedBooks()
 {
-    return QByteArrayView(ance_product_db_begin, ance_product_db_end - ance_product_db_begin);
+#define ANCE_BOOK(code) \
+    {QStringLiteral(#code), QByteArrayView(ance_book_##code##_begin, ance_book_##code##_end - ance_book_##code##_begin)},
+    return {
+#include "EmbeddedBookList.inc"
+    };
+#undef ANCE_BOOK
 }
 
 } // namespace ance
