@@ -7,7 +7,7 @@
 #include "clients/Records.h"
 #include "core/Rounding.h"
 #include "core/Text.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 #include <QSet>
 
