@@ -9,5 +9,7 @@ void benchClients();
 void benchEngine();
 // The route lookup.
 void benchRoutes();
+// LoadContract and RunIllustration of a full Ping An plan on the Ping An sample book.
+void benchPingAn();
 
 } // namespace ance::bench

@@ -9,5 +9,6 @@ int main(int argc, char** argv)
     ance::bench::benchClients();
     ance::bench::benchEngine();
     ance::bench::benchRoutes();
+    ance::bench::benchPingAn();
     return 0;
 }
