@@ -11,5 +11,7 @@ void benchEngine();
 void benchRoutes();
 // LoadContract and RunIllustration of a full Ping An plan on the Ping An sample book.
 void benchPingAn();
+// The slide show of a 15-policy plan.
+void benchSlides();
 
 } // namespace ance::bench
