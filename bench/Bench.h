@@ -11,6 +11,8 @@ void benchClients();
 void benchEngine();
 // The route lookup.
 void benchRoutes();
+// LoadContract and RunIllustration of a full Ping An plan on the Ping An sample book.
+void benchPingAn();
 // The slide show of a 15-policy plan.
 void benchSlides();
 // LoadContract and RunIllustration on the plan file `planFile` under the book of `insurer`

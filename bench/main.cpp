@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     ance::bench::benchClients();
     ance::bench::benchEngine();
     ance::bench::benchRoutes();
+    ance::bench::benchPingAn();
     ance::bench::benchSlides();
     return 0;
 }

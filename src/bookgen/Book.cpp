@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "Pricing.h"
 #include "RateTables.h"
+#include "Shapes.h"
 #include "SourceFile.h"
 
 #include "core/Rounding.h"
@@ -71,6 +72,7 @@ struct PaidUpCase {
     const OptionSpec* secondary;
     Sex sex; // Unisex: the lower of the sexes sold to
     int endAge;
+    int entryAge = 0; // products whose paid-up factors depend on the entry age
 };
 
 struct SexValues {
@@ -104,7 +106,23 @@ SexValues valueBySex(const ProductSpec& p, const Pricer& pricer, PolicyCase c)
     return values;
 }
 
-void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables)
+bool admitsCase(const Expr& condition, const ProductSpec& p, const PolicyCase& c)
+{
+    if (condition.isEmpty())
+        return true;
+    std::vector<double> vars = p.constants;
+    for (const OptionSpec* o : {c.main, c.secondary})
+        if (o)
+            for (auto it = o->vars.cbegin(); it != o->vars.cend(); ++it)
+                vars[size_t(p.symbols.value(it.key()))] = it.value();
+    vars[SlotX] = c.entryAge;
+    vars[SlotN] = c.payYears;
+    vars[SlotBigN] = c.insureYears;
+    vars[SlotEnd] = c.entryAge + c.insureYears;
+    return condition.eval(vars.data(), 1.0) != 0.0;
+}
+
+void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables, LongForms& longForms)
 {
     QHash<QString, PaidUpCase> paidUp; // XJ_AAA key → the case that defines it
     QSet<int> sold;                     // entry ages with at least one priced combination
@@ -115,8 +133,9 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
         secondaries << nullptr;
     for (const OptionSpec& main : p.mains) {
         for (const OptionSpec* sec : secondaries) {
-            const int from = std::max({p.minAge, main.minAge, sec ? sec->minAge : 0});
-            const int to = std::min({p.maxAge, main.maxAge, sec ? sec->maxAge : 105});
+            // Priced ages: the entry ages, or the ages a product's rates are keyed by (`rows`).
+            const int from = std::max({p.rows.first, main.minAge, sec ? sec->minAge : 0});
+            const int to = std::min({p.rows.second, main.maxAge, sec ? sec->maxAge : 105});
             for (int x = from; x <= to; ++x) {
                 const auto terms = pricer.terms(p, main, sec, x);
                 if (!terms)
@@ -126,7 +145,22 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
                     continue;
                 const int priority = c.payYears > 1 ? 1 : 0;
                 sold.insert(x);
-                const SexValues values = valueBySex(p, pricer, c);
+                SexValues values = valueBySex(p, pricer, c);
+                // A premium column without a sex: one rate on the mean of the sexes, whose
+                // cash values then also serve the tables without a sex.
+                const bool unisexPremium = !p.fl.isEmpty() && !hasSex(p.flColumn);
+                if (unisexPremium) {
+                    PolicyCase mean = c;
+                    mean.sex = Unisex;
+                    values.bySex[Unisex] = pricer.value(mean);
+                    tables.setCell(expandCase(p.fl, c, Unisex), x, expandCase(p.flColumn, c, Unisex),
+                                   roundTo(values.bySex[Unisex].premium, 2));
+                }
+                std::array<std::vector<double>, 3> cashValues;
+                for (Sex sex : soldSexes(p))
+                    cashValues[size_t(sex)] = values.bySex[sex].cashValue;
+                cashValues[Unisex] = values.bySex[Unisex].cashValue;
+                writeCaseShapes(p, c, cashValues, longForms, tables);
                 if (!p.px.isEmpty())
                     tables.setCell(expand(p.px, main, sec, Unisex), x, expand(p.pxColumn, main, sec, Unisex),
                                    values.shared.sumAssured, p.pxDecimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL"));
@@ -135,19 +169,20 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
                 for (Sex sex : sexes) {
                     const Valuation& v = values.bySex[sex];
                     const bool sexed = sex != Unisex;
-                    if (!p.fl.isEmpty() && sexed)
-                        tables.setCell(expand(p.fl, main, sec, sex), x, sexLetter(sex) + main.link, roundTo(v.premium, 2));
-                    if (!p.xj.isEmpty() && hasSex(p.xj) == sexed)
-                        tables.setYearRow(expand(p.xj, main, sec, sex), x, rounded(v.cashValue, p.xjDecimals), priority);
+                    if (!p.fl.isEmpty() && sexed && !unisexPremium)
+                        tables.setCell(expandCase(p.fl, c, sex), x, expandCase(p.flColumn, c, sex), roundTo(v.premium, 2));
+                    const bool xjSexed = hasSex(p.xj) || p.xj.contains(QStringLiteral("{sexword}"));
+                    if (!p.xj.isEmpty() && xjSexed == sexed && admitsCase(p.xjWhen, p, c))
+                        tables.setYearRow(expandCase(p.xj, c, sex), x, rounded(v.cashValue, p.xjDecimals), priority);
                     if (!p.zb.isEmpty() && hasSex(p.zb) == sexed) {
                         std::vector<double> reserve = v.reserve;
                         reserve[0] = 0.0;
                         tables.setYearRow(expand(p.zb, main, sec, sex), x, rounded(reserve, p.xjDecimals), priority);
                     }
                     if (!p.aaa.isEmpty() && hasSex(p.aaa) == sexed) {
-                        const QString key = expand(p.aaa, main, sec, sex);
+                        const QString key = expandCase(p.aaa, c, sex);
                         if (!paidUp.contains(key))
-                            paidUp.insert(key, PaidUpCase{&main, sec, sex, x + c.insureYears});
+                            paidUp.insert(key, PaidUpCase{&main, sec, sex, x + c.insureYears, p.paidUpByEntryAge ? x : 0});
                         else if (paidUp.value(key).endAge != x + c.insureYears)
                             throw BookError(QStringLiteral("%1 的缴清系数 %2 对应两个不同的满期年龄").arg(p.code, key), p.file, p.line);
                     }
@@ -162,10 +197,11 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
     for (auto it = paidUp.cbegin(); it != paidUp.cend(); ++it) {
         std::vector<double> factors;
         if (it->sex != Unisex) {
-            factors = pricer.paidUpFactors(p, *it->main, it->secondary, it->sex, it->endAge);
+            factors = pricer.paidUpFactors(p, *it->main, it->secondary, it->sex, it->endAge, it->entryAge);
         } else {
             for (Sex sex : soldSexes(p)) {
-                const std::vector<double> one = pricer.paidUpFactors(p, *it->main, it->secondary, sex, it->endAge);
+                const std::vector<double> one =
+                    pricer.paidUpFactors(p, *it->main, it->secondary, sex, it->endAge, it->entryAge);
                 factors = factors.empty() ? one : lower(factors, one);
             }
         }
@@ -208,7 +244,7 @@ void priceRider(const ProductSpec& p, const Pricer& pricer, const Catalogue& cat
                         throw BookError(QStringLiteral("%1 按职业定价，但没有职业系数").arg(p.code), p.file, p.line);
                     rate = job->factors[0];
                 } else {
-                    rate = roundTo(pricer.riderPremium(p, sex, age), 2);
+                    rate = roundTo(pricer.riderPremium(p, sex, age, &o), 2);
                 }
                 tables.setCell(expand(p.fl, o, nullptr, sex), age, sexLetter(sex) + o.link, rate);
             }
@@ -380,15 +416,20 @@ void buildProductBook(const QString& sourceDir, Db& db)
     const Catalogue catalogue = Catalogue::read(sourceDir, basis);
     const Pricer pricer(basis);
     RateTables tables;
+    LongForms longForms;
     QVector<JobFeeSpec> jobFees = catalogue.jobFees;
     for (const ProductSpec& p : catalogue.mains) {
         try {
+            if (p.rule == u"fixed")
+                continue; // priced by its own rule from computed tables
             if (p.rule == u"ajdq")
                 priceMortgage(p, pricer, tables);
             else if (p.rule == u"jobfee")
                 jobFees << priceOccupation(p, pricer, tables);
+            else if (p.rule == u"renewable" || p.rule == u"level")
+                priceRider(p, pricer, catalogue, tables);
             else
-                priceGeneral(p, pricer, tables);
+                priceGeneral(p, pricer, tables, longForms);
         } catch (const BookError& e) {
             throw e.at(p.file, p.line);
         } catch (const DbError& e) {
@@ -397,11 +438,18 @@ void buildProductBook(const QString& sourceDir, Db& db)
     }
     for (const ProductSpec& p : catalogue.riders) {
         try {
-            priceRider(p, pricer, catalogue, tables);
+            if (p.rule == u"general")
+                priceGeneral(p, pricer, tables, longForms);
+            else if (p.rule != u"fixed")
+                priceRider(p, pricer, catalogue, tables);
+        } catch (const BookError& e) {
+            throw e.at(p.file, p.line);
         } catch (const DbError& e) {
             throw BookError(e.message(), p.file, p.line);
         }
     }
+    longForms.write(tables);
+    buildComputedTables(sourceDir, basis, tables);
     writeCatalogue(catalogue, jobFees, basis, db);
     if (QFileInfo::exists(QDir(sourceDir).filePath(QStringLiteral("texts.txt"))))
         writeTexts(sourceDir, catalogue, db);

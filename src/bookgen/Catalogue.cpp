@@ -108,10 +108,11 @@ const QStringList kProductKeys = {
     QStringLiteral("zbaaa"), QStringLiteral("px"), QStringLiteral("pxcolumn"), QStringLiteral("endvalue"),
     QStringLiteral("occupation"),
     QStringLiteral("xjdecimals"), QStringLiteral("pxdecimals"), QStringLiteral("option"), QStringLiteral("secondary"),
-    QStringLiteral("riders")};
+    QStringLiteral("riders"), QStringLiteral("flcolumn"), QStringLiteral("xjwhen"), QStringLiteral("xjbyage"),
+    QStringLiteral("xjlong"), QStringLiteral("paidupx")};
 
 const QStringList kRules = {QStringLiteral("general"), QStringLiteral("renewable"), QStringLiteral("level"),
-                            QStringLiteral("jobfee"), QStringLiteral("ajdq")};
+                            QStringLiteral("jobfee"), QStringLiteral("ajdq"), QStringLiteral("fixed")};
 const QStringList kPayRules = {QStringLiteral("none"), QStringLiteral("single_or_insure"), QStringLiteral("single_or_5"),
                                QStringLiteral("pay_to_start_title"), QStringLiteral("pay_to_start_link")};
 
@@ -244,6 +245,39 @@ ProductSpec readProduct(const SourceFile& source, const SourceSection& section, 
     p.paidUpDeath = expr("paidupdeath");
     p.cost = expr("cost");
     p.endValue = expr("endvalue");
+    p.xjWhen = expr("xjwhen");
+    if (!value("flcolumn").isEmpty())
+        p.flColumn = value("flcolumn");
+    p.xjByAge = value("xjbyage");
+    p.paidUpByEntryAge = guarded("paidupx", [&] { return parseFlag(value("paidupx", QStringLiteral("0"))); });
+    // xjlong = TABLE | WHEN | KEY=EXPR ... | RATE COLUMNS
+    for (const SourceEntry& e : section.all(QStringLiteral("xjlong"))) {
+        try {
+            // Parts are separated by " | ", so a condition may use "||".
+            const QStringList parts = e.value.split(QStringLiteral(" | "));
+            if (parts.size() != 4)
+                throw BookError(QStringLiteral("xjlong 应写作“表名 | 条件 | 键列=公式 … | 费率列”"));
+            LongFormSpec spec;
+            spec.table = parts[0].trimmed();
+            spec.line = e.line;
+            spec.when = Expr::parse(parts[1].trimmed(), p.symbols);
+            for (const QString& pair : parts[2].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                const int eq = pair.indexOf(u'=');
+                if (eq <= 0)
+                    throw BookError(QStringLiteral("键列应写作 列名=公式：%1").arg(pair));
+                spec.keys.append({pair.left(eq), Expr::parse(pair.mid(eq + 1), p.symbols)});
+            }
+            spec.rateColumns = parts[3].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            for (const QString& c : spec.rateColumns)
+                if (c != u"MaleRate" && c != u"FemaleRate" && c != u"Rate")
+                    throw BookError(QStringLiteral("费率列应为 MaleRate、FemaleRate 或 Rate：%1").arg(c));
+            if (spec.keys.isEmpty() || spec.rateColumns.isEmpty())
+                throw BookError(QStringLiteral("xjlong 缺少键列或费率列"));
+            p.longForms << spec;
+        } catch (const BookError& err) {
+            throw err.at(source.path, e.line);
+        }
+    }
     if ((p.rule == u"renewable" || p.rule == u"level") && p.cost.isEmpty())
         source.fail(section.line, QStringLiteral("%1 缺少“cost”").arg(p.code));
     if (p.rule == u"general" && p.death.isEmpty() && p.survival.isEmpty())

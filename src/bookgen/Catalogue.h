@@ -54,6 +54,16 @@ struct OptionSpec {
 // Names a benefit definition may use besides option variables and basis assumptions.
 enum Slot { SlotT, SlotA, SlotX, SlotN, SlotBigN, SlotEnd, SlotSA, SlotG, SlotCum, SlotR, SlotQ, SlotAge, SlotMale, SlotCount };
 
+// A long-form cash-value table of a product: rows keyed by expressions of the case and the
+// policy year t, written for the years where `when` holds.
+struct LongFormSpec {
+    QString table;                          // name template (see expandCase)
+    Expr when;                              // empty: every year
+    QVector<QPair<QString, Expr>> keys;     // key columns and their values
+    QStringList rateColumns;                // MaleRate FemaleRate, or Rate (the unisex value)
+    int line = 0;
+};
+
 struct ProductSpec {
     QString code;
     QString name;
@@ -78,6 +88,11 @@ struct ProductSpec {
     QString occupation; // rule "jobfee" of a main product: the basis's occupation rates used
 
     QString fl, xj, zb, aaa, zbAaa, px, pxColumn;
+    QString flColumn = QStringLiteral("{sex}{main}"); // without {sex}: one unisex column
+    Expr xjWhen;          // cases whose by-year row is written (empty: all)
+    QString xjByAge;      // by-year cash values laid out by attained age
+    QVector<LongFormSpec> longForms;
+    bool paidUpByEntryAge = false; // paid-up factors valued with t = a − x of the case
     int xjDecimals = 2;
     int pxDecimals = 0;
 

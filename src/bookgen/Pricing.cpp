@@ -216,14 +216,14 @@ Valuation Pricer::valueAt(const PolicyCase& c, double premium, double sumAssured
 }
 
 std::vector<double> Pricer::paidUpFactors(const ProductSpec& p, const OptionSpec& main, const OptionSpec* secondary,
-                                          Sex sex, int endAge) const
+                                          Sex sex, int endAge, int entryAge) const
 {
     std::vector<double> factors(106, 0.0);
     const auto& q = mortality(p, sex);
     std::vector<double> vars = variables(p, main, secondary);
-    vars[SlotX] = 0;
+    vars[SlotX] = entryAge;
     vars[SlotN] = 0;
-    vars[SlotBigN] = endAge;
+    vars[SlotBigN] = endAge - entryAge;
     vars[SlotEnd] = endAge;
     vars[SlotSA] = p.singleBaoE;
     vars[SlotMale] = sex == Male ? 1.0 : sex == Female ? 0.0 : 0.5;
@@ -231,7 +231,7 @@ std::vector<double> Pricer::paidUpFactors(const ProductSpec& p, const OptionSpec
     double next = 0.0; // value at attained age a, after the benefits of that age
     for (int a = endAge; a >= 1; --a) {
         const int age = a - 1;
-        vars[SlotT] = a;
+        vars[SlotT] = a - entryAge;
         vars[SlotA] = a;
         if (a == endAge) {
             // What remains at the coverage end after its benefits: the end value, if any.
@@ -252,10 +252,13 @@ std::vector<double> Pricer::paidUpFactors(const ProductSpec& p, const OptionSpec
     return factors;
 }
 
-double Pricer::riderPremium(const ProductSpec& p, Sex sex, int age) const
+double Pricer::riderPremium(const ProductSpec& p, Sex sex, int age, const OptionSpec* option) const
 {
     const auto& q = mortality(p, sex);
     std::vector<double> vars = p.constants;
+    if (option)
+        for (auto it = option->vars.cbegin(); it != option->vars.cend(); ++it)
+            vars[size_t(p.symbols.value(it.key()))] = it.value();
     vars[SlotAge] = age;
     vars[SlotA] = age;
     vars[SlotQ] = q[size_t(std::min(age, 105))];

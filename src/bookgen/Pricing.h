@@ -52,11 +52,13 @@ public:
 
     // Paid-up factors by attained age 1..105 (index 0 unused) for a coverage ending at
     // `endAge`: the net single premium of the remaining benefits, no premiums due.
+    // With `entryAge` the benefits see that entry age (x) and the policy year t = a − x.
     std::vector<double> paidUpFactors(const ProductSpec& p, const OptionSpec& main, const OptionSpec* secondary,
-                                      Sex sex, int endAge) const;
+                                      Sex sex, int endAge, int entryAge = 0) const;
 
     // The yearly cost of a one-year rider at an attained age, loaded: cost × v / (1 − loading).
-    double riderPremium(const ProductSpec& p, Sex sex, int age) const;
+    // The option's variables (a benefit level, say) are visible to the cost.
+    double riderPremium(const ProductSpec& p, Sex sex, int age, const OptionSpec* option = nullptr) const;
 
     // The loading of a family; short covers of a family with a short-term scale carry the
     // scale's share per coverage year when that is less.

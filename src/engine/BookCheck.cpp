@@ -4,6 +4,7 @@
 #include "Insurers.h"
 #include "clients/Premium.h"
 #include "clients/Terms.h"
+#include "clients/Records.h"
 #include "core/Rounding.h"
 #include "core/Text.h"
 #include "product/ProductDb.h"
@@ -201,12 +202,66 @@ private:
             gap(where + QStringLiteral("：保障期为%1年").arg(policy.insureYears));
             return;
         }
-        // Each rider with each of its options: the k-th run takes option k (or its last).
-        int runs = 1;
-        for (const RiderChoice& r : riders)
-            runs = std::max<int>(runs, int(r.mainTitles.size() * r.secondaryTitles.size()));
-        for (int k = 0; k < runs; ++k)
-            illustrate(plan, where, riders, k);
+        // A policy on two lives: the policyholder is the insured's spouse of the same age.
+        if (main.code == QStringLiteral("SJTX"))
+            addHolder(plan, age, !male);
+        // The waivers are offered only under their own conditions (see checkWaiver); the other
+        // riders go in groups of as many as a policy holds.
+        QVector<RiderChoice> others;
+        for (const RiderChoice& r : riders) {
+            if (isWaiverRider(r.info.code))
+                checkWaiver(plan, where, r);
+            else
+                others << r;
+        }
+        for (int first = 0; first < std::max<int>(1, int(others.size())); first += kMaxRiders) {
+            const QVector<RiderChoice> group = others.mid(first, kMaxRiders);
+            // Each rider with each of its options: the k-th run takes option k (or its last).
+            int runs = 1;
+            for (const RiderChoice& r : group)
+                runs = std::max<int>(runs, int(r.mainTitles.size() * r.secondaryTitles.size()));
+            for (int k = 0; k < runs; ++k)
+                illustrate(plan, where, group, k);
+        }
+    }
+
+    // Makes member 2, of this age and sex, the policyholder.
+    static void addHolder(LoadedPlan& plan, int age, bool male)
+    {
+        plan.personCount = 2;
+        PersonSlot& holder = plan.persons[2];
+        holder.id = 2;
+        holder.name = QStringLiteral("投保人");
+        holder.age = age;
+        holder.isMale = male;
+        plan.holder = holder;
+        plan.workPolicy.holderId = holder.id;
+    }
+
+    // A premium waiver alone with its main policy, as the editor offers it: a main policy paid
+    // over several years; the insured's own waiver when the insured holds the policy, the
+    // other one for a policyholder of 20 to 50 (a spouse of 35 here).
+    void checkWaiver(const LoadedPlan& plan, const QString& where, const RiderChoice& waiver)
+    {
+        if (plan.workPolicy.payYears <= 1)
+            return;
+        LoadedPlan own = plan;
+        // A waiver of a few fen rounds to nothing: the main policy of a hundred units.
+        if (own.workPolicy.singleBaoE > 0)
+            own.workPolicy.baseValue *= 100;
+        const bool forHolder = waiver.info.code != QStringLiteral("HMNA");
+        if (forHolder != (own.holder.id != own.insured.id)) {
+            if (!forHolder)
+                return; // a policy on two lives is never its insured's alone
+            addHolder(own, 35, !own.insured.isMale);
+        }
+        // Without the holder's rate row the editor does not offer the waiver.
+        const QString table = QStringLiteral("Px_") + waiver.info.code + (own.holder.isMale ? QStringLiteral("_M") : QStringLiteral("_F"));
+        bool rated = false;
+        for (const RateRow& row : m_product.rows(table, QStringLiteral("PayTime"), own.workPolicy.payYears))
+            rated = rated || int(row.value(QStringLiteral("Age"))) == own.holder.age;
+        if (rated)
+            illustrate(own, where, {waiver}, 0);
     }
 
     void illustrate(LoadedPlan plan, const QString& where, const QVector<RiderChoice>& riders, int run)
@@ -264,7 +319,7 @@ private:
                 gap(where + QStringLiteral(" 附加险 %1「%2」：无法计算保费").arg(codes[i], rider.optionTitle));
                 continue;
             }
-            if (!m_calculators.contains(rider.productCode))
+            if (!m_calculators.contains(rider.productCode) && !paProducesNoTable(rider.productCode))
                 gap(QStringLiteral("%1 %2：没有利益演示算法").arg(rider.productCode, rider.productName));
             plan.riders[1][++kept] = rider;
         }

@@ -30,6 +30,8 @@ void Illustration::illustrateCurrent(Calculator dispatcher)
     if (current.productCode.isEmpty() || current.productCode == kInvalidProduct)
         return;
     m_productFailed = false;
+    if (dispatcher == IllustratePa && paProducesNoTable(current.productCode))
+        return; // free services: no premium and no table by design
     if (state.insuredIndex < 1 || state.insuredIndex > plan.personCount) {
         reportProblem(QStringLiteral("险种「%1」(%2)的被保险人不在本家庭中，未列入利益演示。")
                           .arg(current.productName, current.productCode));

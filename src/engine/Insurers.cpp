@@ -11,7 +11,15 @@ void dispatchTo(const CalculatorTable& calculators, Illustration& run)
 
 void IllustrateClic(Illustration& run) { dispatchTo(clicCalculators(), run); }
 void IllustrateCpic(Illustration& run) { dispatchTo(cpicCalculators(), run); }
-void IllustratePa(Illustration& run) { dispatchTo(paCalculators(), run); }
+void IllustratePa(Illustration& run)
+{
+    // A code without a calculator is left out and said so, except the free services, which
+    // have no table by design.
+    const QString& code = run.current.productCode;
+    if (!paCalculators().contains(code) && !paProducesNoTable(code))
+        run.reportProblem(QStringLiteral("险种「%1」(%2)没有利益演示算法，未列入利益演示。").arg(run.current.productName, code));
+    dispatchTo(paCalculators(), run);
+}
 
 Calculator dispatcherFor(const QString& companyFullName)
 {

@@ -17,6 +17,8 @@ using CalculatorTable = QHash<QString, Calculator>;
 const CalculatorTable& clicCalculators();
 const CalculatorTable& cpicCalculators();
 const CalculatorTable& paCalculators();
+// Ping An codes that produce no table on purpose (the free services).
+bool paProducesNoTable(const QString& code);
 
 // Calls the calculator listed for current.productCode; an unlisted code does nothing.
 void dispatchTo(const CalculatorTable& calculators, Illustration& run);

@@ -99,7 +99,7 @@ void LevelPremiumRiderCalc(Illustration& run)
 std::optional<AccidentCover> accidentCover(const QString& code)
 {
     static const QHash<QString, AccidentCover> covers = {
-        {QStringLiteral("YWSH"), {64, false, false}},   {QStringLiteral("YWSP"), {105, true, false}},
+        {QStringLiteral("YWSH"), {64, false, false}},   {QStringLiteral("YWSP"), {105, true, true}},
         {QStringLiteral("YWSZ"), {105, true, true}},    {QStringLiteral("FZYW"), {105, true, true}},
         {QStringLiteral("FYWS"), {105, true, true}},    {QStringLiteral("FPYW"), {105, true, true}},
         {QStringLiteral("YW9907"), {65, false, false}}, {QStringLiteral("SYK"), {65, false, false}},
