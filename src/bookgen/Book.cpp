@@ -4,6 +4,7 @@
 #include "Pricing.h"
 #include "RateTables.h"
 #include "SourceFile.h"
+#include "SpecialTables.h"
 
 #include "core/Rounding.h"
 
@@ -23,10 +24,12 @@ QString sexLetter(Sex sex)
     return sex == Male ? QStringLiteral("M") : QStringLiteral("F");
 }
 
-// Expands {main}, {sec} and {sex} in a table-name or column template.
+// Expands {main}, {sec} and {sex} in a table-name or column template; {mainTO} is the main
+// link with "AAA" (pay until the benefit starts) written "TO".
 QString expand(const QString& pattern, const OptionSpec& main, const OptionSpec* secondary, Sex sex)
 {
     QString s = pattern;
+    s.replace(QStringLiteral("{mainTO}"), main.link == u"AAA" ? QStringLiteral("TO") : main.link);
     s.replace(QStringLiteral("{main}"), main.link);
     s.replace(QStringLiteral("{sec}"), secondary ? secondary->link : QString());
     s.replace(QStringLiteral("{sex}"), sex == Unisex ? QString() : sexLetter(sex));
@@ -104,6 +107,13 @@ SexValues valueBySex(const ProductSpec& p, const Pricer& pricer, PolicyCase c)
     return values;
 }
 
+// An option variable that is set (non-zero) on the main or the secondary option.
+bool optionFlag(const OptionSpec& main, const OptionSpec* secondary, const char* name)
+{
+    const QString key = QString::fromLatin1(name);
+    return main.vars.value(key) != 0.0 || (secondary && secondary->vars.value(key) != 0.0);
+}
+
 void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables)
 {
     QHash<QString, PaidUpCase> paidUp; // XJ_AAA key → the case that defines it
@@ -127,16 +137,29 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
                 const int priority = c.payYears > 1 ? 1 : 0;
                 sold.insert(x);
                 const SexValues values = valueBySex(p, pricer, c);
-                if (!p.px.isEmpty())
-                    tables.setCell(expand(p.px, main, sec, Unisex), x, expand(p.pxColumn, main, sec, Unisex),
-                                   values.shared.sumAssured, p.pxDecimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL"));
+                // An option marked sharedfl / sharedxj is sold, but its premium / cash-value
+                // tables are those of another option whose values they share.
+                const bool ownFl = !optionFlag(main, sec, "sharedfl");
+                const bool ownXj = !optionFlag(main, sec, "sharedxj") && ownFl;
+                const QString pxType = p.pxDecimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL");
+                if (!p.px.isEmpty() && ownFl) {
+                    // The shared sum assured per unit, in each sex's column when the column names one.
+                    QVector<Sex> pxSexes{Unisex};
+                    if (hasSex(p.pxColumn))
+                        pxSexes = soldSexes(p);
+                    for (Sex sex : pxSexes)
+                        tables.setCell(expand(p.px, main, sec, Unisex), x, expand(p.pxColumn, main, sec, sex),
+                                       values.shared.sumAssured, pxType);
+                }
                 QVector<Sex> sexes = soldSexes(p);
                 sexes << Unisex;
                 for (Sex sex : sexes) {
                     const Valuation& v = values.bySex[sex];
                     const bool sexed = sex != Unisex;
-                    if (!p.fl.isEmpty() && sexed)
+                    if (!p.fl.isEmpty() && sexed && ownFl)
                         tables.setCell(expand(p.fl, main, sec, sex), x, sexLetter(sex) + main.link, roundTo(v.premium, 2));
+                    if (!ownXj)
+                        continue;
                     if (!p.xj.isEmpty() && hasSex(p.xj) == sexed)
                         tables.setYearRow(expand(p.xj, main, sec, sex), x, rounded(v.cashValue, p.xjDecimals), priority);
                     if (!p.zb.isEmpty() && hasSex(p.zb) == sexed) {
@@ -387,8 +410,9 @@ void buildProductBook(const QString& sourceDir, Db& db)
                 priceMortgage(p, pricer, tables);
             else if (p.rule == u"jobfee")
                 jobFees << priceOccupation(p, pricer, tables);
-            else
+            else if (p.rule != u"special")
                 priceGeneral(p, pricer, tables);
+            priceSpecials(p, basis, pricer, tables);
         } catch (const BookError& e) {
             throw e.at(p.file, p.line);
         } catch (const DbError& e) {
@@ -397,11 +421,19 @@ void buildProductBook(const QString& sourceDir, Db& db)
     }
     for (const ProductSpec& p : catalogue.riders) {
         try {
-            priceRider(p, pricer, catalogue, tables);
+            if (p.rule == u"general")
+                priceGeneral(p, pricer, tables);
+            else if (p.rule != u"special")
+                priceRider(p, pricer, catalogue, tables);
+            priceSpecials(p, basis, pricer, tables);
+        } catch (const BookError& e) {
+            throw e.at(p.file, p.line);
         } catch (const DbError& e) {
             throw BookError(e.message(), p.file, p.line);
         }
     }
+    buildTableSpecials(catalogue, basis, pricer, tables);
+    readLiteralTables(sourceDir, tables);
     writeCatalogue(catalogue, jobFees, basis, db);
     if (QFileInfo::exists(QDir(sourceDir).filePath(QStringLiteral("texts.txt"))))
         writeTexts(sourceDir, catalogue, db);

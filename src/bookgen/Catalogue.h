@@ -78,6 +78,7 @@ struct ProductSpec {
     QString occupation; // rule "jobfee" of a main product: the basis's occupation rates used
 
     QString fl, xj, zb, aaa, zbAaa, px, pxColumn;
+    QStringList specials; // table generators of SpecialTables.h run for this product
     int xjDecimals = 2;
     int pxDecimals = 0;
 
@@ -104,6 +105,7 @@ struct Catalogue {
     QVector<ProductSpec> mains;
     QVector<ProductSpec> riders;
     QVector<JobFeeSpec> jobFees;
+    QStringList tableSpecials; // table generators not tied to a product ([defaults] tables)
 
     static Catalogue read(const QString& sourceDir, const Basis& basis);
     const JobFeeSpec* jobFee(const QString& code) const;
