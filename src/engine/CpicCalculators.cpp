@@ -626,11 +626,14 @@ void calcHLL(Illustration& run)
 void calcCFLQ(Illustration& run)
 {
     CpicProduct c(run, Participating::No);
-    c.fill([&](int, double) { return YearFigures{.cover = c.SA, .hasCashValue = false}; });
-    if (run.productFailed())
-        return;
     const QString sex = c.sex();
     RatesByAge rates(run, QStringLiteral("Px_CFLQ"), {sex, sex + QStringLiteral("2")});
+    // Every charge row first: a product with a gap contributes neither of its tables.
+    for (int y = 1; y <= c.N && !run.productFailed(); ++y)
+        rates.at(c.E + y - 1);
+    if (run.productFailed())
+        return;
+    c.fill([&](int, double) { return YearFigures{.cover = c.SA, .hasCashValue = false}; });
     if (!run.BeginProductTable(TableKind::Universal, c.N))
         return;
     ScenarioSet& account = run.state.universalAccount;
