@@ -8,7 +8,8 @@
 #include "core/Prompter.h"
 #include "core/RecordId.h"
 #include "core/Sqlite.h"
-#include "engine/ProductDb.h"
+#include "product/EmbeddedBooks.h"
+#include "product/ProductDb.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -10,7 +10,8 @@
 #include "clients/Terms.h"
 #include "engine/Illustration.h"
 #include "engine/Insurers.h"
-#include "engine/ProductDb.h"
+#include "product/EmbeddedBooks.h"
+#include "product/ProductDb.h"
 
 #include <QElapsedTimer>
 #include <QFile>

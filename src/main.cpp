@@ -8,6 +8,7 @@
 #include "app/ui/Screenshots.h"
 #include "app/ui/SplashWindow.h"
 #include "clients/ui/ClientUi.h"
+#include "product/EmbeddedBooks.h"
 
 #include <QApplication>
 #include <QDate>

@@ -58,7 +58,4 @@ void ShutdownCleanup();
 // Removes product files left in the temporary folder by programs that did not exit normally.
 void RemoveStaleProductFiles();
 
-// The bytes of the product database built into the program (empty when not linked in).
-QByteArrayView embeddedProductDatabase();
-
 } // namespace ance

@@ -6,7 +6,7 @@
 #include "app/Statistics.h"
 #include "core/Dates.h"
 #include "core/Sqlite.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 #include <QJsonObject>
 

@@ -9,7 +9,7 @@
 #include "clients/Presets.h"
 #include "clients/RecordList.h"
 #include "core/Sqlite.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 #include <QFile>
 

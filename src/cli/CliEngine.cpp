@@ -7,7 +7,7 @@
 #include "core/Sqlite.h"
 #include "engine/BookCheck.h"
 #include "engine/Illustration.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -7,7 +7,7 @@
 #include "clients/Families.h"
 #include "clients/Plans.h"
 #include "core/Sqlite.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "preview/ChartPainter.h"
 #include "preview/Preview.h"
 

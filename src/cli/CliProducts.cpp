@@ -3,7 +3,7 @@
 
 #include "app/Environment.h"
 #include "core/Sqlite.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

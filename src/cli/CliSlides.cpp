@@ -7,7 +7,7 @@
 #include "clients/Plans.h"
 #include "core/Dates.h"
 #include "core/Sqlite.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "output/ProposalSource.h"
 #include "output/SlideShow.h"
 #include "preview/Preview.h"

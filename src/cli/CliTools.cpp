@@ -4,7 +4,7 @@
 #include "app/DataFolder.h"
 #include "app/Environment.h"
 #include "core/Rounding.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "tools/Annuity.h"
 #include "tools/AnnuityExport.h"
 #include "tools/IncomeTax.h"

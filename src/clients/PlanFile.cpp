@@ -5,7 +5,7 @@
 #include "clients/Terms.h"
 #include "core/Dates.h"
 #include "core/Prompter.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -6,7 +6,7 @@
 #include "core/Prompter.h"
 #include "core/RecordId.h"
 #include "core/Text.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 #include <cmath>
 #include <utility>

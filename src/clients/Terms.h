@@ -6,7 +6,7 @@
 #pragma once
 
 #include "clients/Records.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 #include <QHash>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "clients/Terms.h"
 #include "core/Rounding.h"
 #include "core/Text.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 #include <QSet>
 

@@ -9,7 +9,7 @@
 
 #include "BenefitTable.h"
 #include "ScenarioRates.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "clients/Records.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "Proposal.h"
 #include "app/Profile.h"
 #include "clients/Families.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "preview/ChartPainter.h"
 #include "preview/Preview.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Rounding.h"
 #include "core/Text.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 #include <QLoggingCategory>
 #include <QSet>

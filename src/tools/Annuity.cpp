@@ -3,7 +3,7 @@
 #include "ToolFields.h"
 #include "app/Company.h"
 #include "core/Rounding.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 #include <algorithm>
 

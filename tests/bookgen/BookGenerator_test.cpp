@@ -1,6 +1,6 @@
 // The generator as a program: malformed sources stop it with file, line and reason, and
 // nothing half-written is left; the CSV mode builds a readable book from rate tables.
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "engine/BookCheck.h"
 #include "engine/Illustration.h"
 #include "engine/Insurers.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "engine/ScenarioRates.h"
 #include "preview/Responsibilities.h"
 #include "support/TestSupport.h"

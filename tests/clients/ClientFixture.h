@@ -9,7 +9,7 @@
 #include "core/Prompter.h"
 #include "core/RecordId.h"
 #include "core/Sqlite.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

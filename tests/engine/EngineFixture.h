@@ -6,7 +6,7 @@
 #include "engine/BenefitTable.h"
 #include "engine/Illustration.h"
 #include "engine/Insurers.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "core/Prompter.h"
 #include "core/RecordId.h"
 #include "core/Sqlite.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 namespace ance::test {
 

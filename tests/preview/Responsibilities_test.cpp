@@ -2,7 +2,7 @@
 #include "preview/Responsibilities.h"
 
 #include "core/Sqlite.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

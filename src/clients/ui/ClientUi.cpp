@@ -2,7 +2,7 @@
 
 #include "app/Environment.h"
 #include "app/ui/GuiPrompter.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 #include <memory>
 

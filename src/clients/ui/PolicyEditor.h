@@ -8,7 +8,7 @@
 #pragma once
 
 #include "clients/Records.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 
 #include <QString>
 #include <QStringList>

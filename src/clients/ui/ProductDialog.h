@@ -3,7 +3,7 @@
 // the work policy and its riders.
 #pragma once
 
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "ui/SkinnedWindow.h"
 
 class QComboBox;

@@ -7,7 +7,7 @@
 #include "core/Dates.h"
 #include "core/Prompter.h"
 #include "core/Sqlite.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "output/Delivery.h"
 #include "output/PdfExport.h"
 #include "output/OutputFolder.h"

@@ -5,7 +5,7 @@
 #include "app/Environment.h"
 #include "app/Notices.h"
 #include "clients/ui/ClientUi.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "output/ui/BuildWindow.h"
 #include "output/ui/PageOptionWindow.h"
 #include "core/Text.h"

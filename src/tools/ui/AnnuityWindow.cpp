@@ -4,7 +4,7 @@
 #include "app/Environment.h"
 #include "core/Prompter.h"
 #include "core/Sqlite.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "output/Delivery.h"
 #include "preview/ui/ChartView.h"
 #include "tools/AnnuityExport.h"

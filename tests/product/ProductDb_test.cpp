@@ -1,5 +1,5 @@
 // Read access to the product database: catalogue queries and rate rows of the built book.
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The product database bytes linked into the programs (see product_blob.S).
-#include "app/Startup.h"
+#include "product/EmbeddedBooks.h"
 
 extern "C" {
 extern const char ance_product_db_begin[];
