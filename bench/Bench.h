@@ -1,6 +1,8 @@
 // Benchmarks of ance-bench: each prints one "name: value" line per figure.
 #pragma once
 
+#include <QString>
+
 namespace ance::bench {
 
 // Loading, validating, pricing and writing back a plan of 15 policies with 15 riders each.
@@ -9,5 +11,7 @@ void benchClients();
 void benchEngine();
 // The route lookup.
 void benchRoutes();
+// LoadContract and RunIllustration on the China Pacific book at `bookPath`.
+void benchCpic(const QString& bookPath);
 
 } // namespace ance::bench
