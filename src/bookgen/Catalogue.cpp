@@ -349,6 +349,9 @@ Catalogue Catalogue::read(const QString& sourceDir, const Basis& basis)
     if (const SourceSection* d = source.section(QStringLiteral("defaults"))) {
         defaultRiders = d->value(QStringLiteral("riders"), source.path).split(u' ', Qt::SkipEmptyParts);
         c.tableSpecials = d->value(QStringLiteral("tables"), source.path).split(u' ', Qt::SkipEmptyParts);
+        c.tableSpecialsFile = source.path;
+        const SourceEntry* tables = d->find(QStringLiteral("tables"));
+        c.tableSpecialsLine = tables ? tables->line : d->line;
     }
     QStringList codes;
     for (const SourceSection& section : source.sections) {

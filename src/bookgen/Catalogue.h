@@ -106,6 +106,8 @@ struct Catalogue {
     QVector<ProductSpec> riders;
     QVector<JobFeeSpec> jobFees;
     QStringList tableSpecials; // table generators not tied to a product ([defaults] tables)
+    QString tableSpecialsFile; // where they are named, for messages
+    int tableSpecialsLine = 0;
 
     static Catalogue read(const QString& sourceDir, const Basis& basis);
     const JobFeeSpec* jobFee(const QString& code) const;

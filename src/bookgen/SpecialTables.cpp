@@ -330,7 +330,8 @@ void buildTableSpecials(const Catalogue& catalogue, const Basis& basis, const Pr
         if (name == u"annuityconversion")
             priceAnnuityConversion(basis, tables);
         else
-            throw BookError(QStringLiteral("[defaults] tables 中未知的费率表生成方式“%1”").arg(name));
+            throw BookError(QStringLiteral("[defaults] tables 中未知的费率表生成方式“%1”").arg(name),
+                            catalogue.tableSpecialsFile, catalogue.tableSpecialsLine);
     }
 }
 

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -287,7 +290,7 @@ struct Sample {
 double independentPremium(const Sample& s)
 {
     const Basis& b = statedBasis();
-    const auto& q = b.q[QString::fromLatin1(s.mortality)][s.column[0] == 'M' ? 0 : 1];
+    const std::vector<double> q = b.q.value(QString::fromLatin1(s.mortality))[s.column[0] == 'M' ? 0 : 1];
     const double v = 1.0 / (1.0 + b.interest);
     const QString name = QString::fromLatin1(s.loading);
     const auto family = b.loading(name);
@@ -343,7 +346,7 @@ TEST(CpicBookReconciliation, PensionFactorsAreWorthTheirPayments)
 {
     const Basis& b = statedBasis();
     const double v = 1.0 / (1.0 + b.interest);
-    const auto& qm = b.q[QStringLiteral("pension")][0];
+    const std::vector<double> qm = b.q.value(QStringLiteral("pension"))[0];
     // Σ v^k kp_x for k = from..to, optionally weighted.
     auto annuity = [&](int x, int from, int to, const std::function<double(int)>& w) {
         double sum = 0, alive = 1;
@@ -379,7 +382,7 @@ TEST(CpicBookReconciliation, GrowingPensionBalancesItsPremiums)
 {
     const Basis& b = statedBasis();
     const double v = 1.0 / (1.0 + b.interest);
-    const auto& q = b.q[QStringLiteral("pension")][0];
+    const std::vector<double> q = b.q.value(QStringLiteral("pension"))[0];
     const int x = 40, s = 60, n = 20, N = 100 - x;
     const double premium = 1200, loading = b.loading(QStringLiteral("annuity")).first;
     double alive = 1, premiums = 0, fixed = 0, perPension = 0, factor = 1, cum = 0;
@@ -408,6 +411,63 @@ TEST(CpicBook, EveryOfferedCombinationPricesAndIllustrates)
     const BookCheckReport report = CheckBook(book, QStringLiteral("中国太平洋人寿保险股份有限公司"));
     EXPECT_GT(report.plansChecked, 10000);
     EXPECT_TRUE(report.gaps.isEmpty()) << report.gaps.mid(0, 20).join(u'\n').toStdString();
+}
+
+// --- Malformed sources ---------------------------------------------------------------------
+
+// A copy of the China Pacific sources (with the shared mortality tables beside them) in which
+// one line of one file is replaced stops the generator with file, line and reason.
+TEST(CpicBookSource, MalformedSourcesStopWithFileLineAndReason)
+{
+    const struct {
+        const char* file;
+        const char* find;
+        const char* replacement;
+        const char* reason;
+    } cases[] = {
+        {"catalogue.txt", "special = cmbs", "special = cmbz", "未知的特殊费率表“cmbz”"},
+        {"catalogue.txt", "special = sel", "rule = special", "缺少“special”"},
+        {"catalogue.txt", "tables = annuityconversion", "tables = nianjin", "未知的费率表生成方式“nianjin”"},
+        {"catalogue.txt", "payrule = pay_to_start_aaa", "payrule = pay_to_start", "未知的缴费期规则“pay_to_start”"},
+        {"tables.txt", "row = 手术限额 | 1000 | 1000", "row = 手术限额 | 1000", "应有 3 个值，实有 2 个"},
+        {"tables.txt", "[table Px_FSSYL]", "[tabel Px_FSSYL]", "节标题应为 [table 表名]"},
+        {"tables.txt", "columns = BZ M01 F01", "rows = BZ M01 F01", "缺少“columns”"},
+        {"basis.ini", "name = 示例费率 太平洋 2.5%", "name = 示例费率 太平洋 2.5% 的名称超过二十个字符", "1 到 20 个字符"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const QDir from(QStringLiteral(ANCE_SOURCE_DIR "/data/product"));
+        QDir().mkpath(folder.file(QStringLiteral("src/cpic")));
+        QDir().mkpath(folder.file(QStringLiteral("src/mortality")));
+        for (const QString& name : QDir(from.filePath(QStringLiteral("mortality"))).entryList(QDir::Files))
+            QFile::copy(from.filePath(QStringLiteral("mortality/") + name), folder.file(QStringLiteral("src/mortality/") + name));
+        int line = 0;
+        for (const QString& name : QDir(from.filePath(QStringLiteral("cpic"))).entryList(QDir::Files)) {
+            QFile in(from.filePath(QStringLiteral("cpic/") + name));
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            QStringList lines = QString::fromUtf8(in.readAll()).split(u'\n');
+            if (name == QString::fromLatin1(c.file))
+                for (int i = 0; i < lines.size() && !line; ++i)
+                    if (lines[i].trimmed() == QString::fromUtf8(c.find)) {
+                        lines[i] = QString::fromUtf8(c.replacement);
+                        line = i + 1;
+                    }
+            QFile out(folder.file(QStringLiteral("src/cpic/") + name));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(lines.join(u'\n').toUtf8());
+        }
+        ASSERT_GT(line, 0) << c.find;
+        QProcess p;
+        const QString book = folder.file(QStringLiteral("book.db"));
+        p.start(QStringLiteral(ANCE_BOOKGEN_PATH),
+                {QStringLiteral("book"), QStringLiteral("--source"), folder.file(QStringLiteral("src/cpic")), QStringLiteral("--out"), book});
+        p.waitForFinished(120000);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_NE(p.exitCode(), 0) << c.find;
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.reason))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromLatin1(c.file))) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(book));
+    }
 }
 
 } // namespace
