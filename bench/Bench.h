@@ -11,6 +11,8 @@ void benchClients();
 void benchEngine();
 // The route lookup.
 void benchRoutes();
+// The slide show of a 15-policy plan.
+void benchSlides();
 // LoadContract and RunIllustration on the China Pacific book at `bookPath`.
 void benchCpic(const QString& bookPath);
 

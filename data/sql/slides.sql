@@ -66,7 +66,8 @@ INSERT INTO "Detail" VALUES (106, 1, '基本利益图<自设>');
 INSERT INTO "Detail" VALUES (107, 1, '分红与简约利益图<自设>');
 INSERT INTO "Detail" VALUES (108, 1, '结束页<自设>');
 
--- Every page, for plans with universal life and unit-linked products.
+-- Every page, for plans with universal life and unit-linked products, with the file pages
+-- 投保须知 and 理赔服务指南 the program writes into PowerPoint/PPT of a new data folder.
 INSERT INTO "Style" VALUES (2, '完整', '商务蓝');
 INSERT INTO "Detail" VALUES (201, 2, '封面<自设>');
 INSERT INTO "Detail" VALUES (202, 2, '致客户信<自设>');
@@ -77,6 +78,8 @@ INSERT INTO "Detail" VALUES (206, 2, '保单明细表<自设>');
 INSERT INTO "Detail" VALUES (207, 2, '基本利益图<自设>');
 INSERT INTO "Detail" VALUES (208, 2, '分红与简约利益图<自设>');
 INSERT INTO "Detail" VALUES (209, 2, '万能与投连利益图<自设>');
-INSERT INTO "Detail" VALUES (210, 2, '结束页<自设>');
+INSERT INTO "Detail" VALUES (210, 2, '投保须知<文件>');
+INSERT INTO "Detail" VALUES (211, 2, '理赔服务指南<文件>');
+INSERT INTO "Detail" VALUES (212, 2, '结束页<自设>');
 
 COMMIT;

@@ -1,6 +1,7 @@
 #include "DataFolder.h"
 
 #include "core/Sqlite.h"
+#include "output/SlideSamples.h"
 #include "output/SlideShow.h"
 
 #include <QDir>
@@ -67,6 +68,10 @@ bool fill(const QString& folder, QString* error)
         return false;
     if (!writeDeliveredSlideDesigns(folder + QStringLiteral("/PowerPoint/Pot"))) {
         *error = QStringLiteral("无法写入幻灯片配色方案：%1").arg(folder + QStringLiteral("/PowerPoint/Pot"));
+        return false;
+    }
+    if (!writeDeliveredSlideFilePages(folder + QStringLiteral("/PowerPoint/PPT"))) {
+        *error = QStringLiteral("无法写入幻灯片文件页面：%1").arg(folder + QStringLiteral("/PowerPoint/PPT"));
         return false;
     }
     QFile ini(folder + QStringLiteral("/Aveno.ini"));

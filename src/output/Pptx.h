@@ -64,6 +64,8 @@ class Presentation {
 public:
     Design design;
     QString title;
+    // Saved as a design template (.potx): the main part takes the template content type.
+    bool asTemplate = false;
 
     // Adds a picture (re-encoded as PNG unless the bytes are JPEG or PNG already); returns
     // its media index, or 0 when the picture is null.

@@ -47,6 +47,28 @@ QStringList AvailableSlidePages(Db& slideDb, const QString& pptFolder)
     return pages;
 }
 
+QStringList SlideDesignNames(const QString& potFolder)
+{
+    QStringList names = {kNoDesign};
+    const QDir folder(potFolder);
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.gif")}, QDir::Files, QDir::Name))
+        if (!names.contains(file.completeBaseName()))
+            names << file.completeBaseName();
+    return names;
+}
+
+QString SlideDesignPreview(const QString& potFolder, const QString& design)
+{
+    if (design.isEmpty() || design == kNoDesign || design.contains(u'/') || design.contains(u'\\'))
+        return {};
+    for (const char* suffix : {".png", ".gif"}) {
+        const QString path = QDir(potFolder).filePath(design + QLatin1String(suffix));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
 QStringList SlideFormatNames(Db& slideDb)
 {
     QStringList names;

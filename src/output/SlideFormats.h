@@ -18,6 +18,12 @@ class Prompter;
 // ("<自设>"). File-page rows whose file is gone are deleted.
 QStringList AvailableSlidePages(Db& slideDb, const QString& pptFolder);
 
+// The design list of the options window: "(空)", then every design with a preview picture
+// (<name>.png or <name>.gif) in `potFolder`, by name.
+QStringList SlideDesignNames(const QString& potFolder);
+// The preview picture of a design; empty when it has none.
+QString SlideDesignPreview(const QString& potFolder, const QString& design);
+
 // Format names ordered by name.
 QStringList SlideFormatNames(Db& slideDb);
 

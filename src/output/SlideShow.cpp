@@ -76,6 +76,7 @@ std::optional<SlideFormat> ReadSlideFormat(Db& slideDb, const QString& name)
     format.id = style.value(0).toLongLong();
     format.name = style.value(1).toString();
     format.color = style.value(2).toString();
+    style.reset();  // a statement left mid-way keeps the file locked against other writers
     Statement& detail = slideDb.query(QStringLiteral("SELECT List FROM Detail WHERE StID=?1 ORDER BY rowid"), {format.id});
     while (detail.next())
         format.entries << detail.value(0).toString();
@@ -88,8 +89,10 @@ std::optional<SlidePage> ReadSlidePage(Db& slideDb, const QString& name)
         QStringLiteral("SELECT Name, Style, Title, ContextA, ContextB FROM Page WHERE Name=?1 LIMIT 1"), {name});
     if (!row.next())
         return std::nullopt;
-    return SlidePage{row.value(0).toString(), row.value(1).toInt(), row.value(2).toString(), row.value(3).toString(),
-                     row.value(4).toString()};
+    SlidePage page{row.value(0).toString(), row.value(1).toInt(), row.value(2).toString(), row.value(3).toString(),
+                   row.value(4).toString()};
+    row.reset();  // a statement left mid-way keeps the file locked against other writers
+    return page;
 }
 
 QString CurrentSlideFormatName()
@@ -113,6 +116,7 @@ bool writeDeliveredSlideDesigns(const QString& potFolder)
         return false;
     for (const Delivered& d : designs) {
         pptx::Presentation show;
+        show.asTemplate = true;
         show.design = pptx::Design{QString::fromUtf8(d.name), d.background, d.title, d.text, d.accent};
         const QString base = QDir(potFolder).filePath(QString::fromUtf8(d.name));
         if (!show.save(base + QStringLiteral(".potx")))

@@ -5,6 +5,7 @@
 #include "app/Environment.h"
 #include "app/Notices.h"
 #include "output/ui/PageOptionWindow.h"
+#include "output/ui/SlideOptionWindow.h"
 #include "preview/PreviewTexts.h"
 #include "ui/MessageBox.h"
 #include "ui/SkinWidgets.h"
@@ -110,8 +111,7 @@ OptionWindow::OptionWindow(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     const QList<std::pair<QString, std::function<void()>>> actions = {
         {QStringLiteral("Word页面"), [this] { OpenPageOptions(this); }},
-        // The slide options window is not built yet.
-        {QStringLiteral("幻灯片页面"), [this] { ShowMessage(kNotYetText, 64, {}, this); }},
+        {QStringLiteral("幻灯片页面"), [this] { OpenSlideOptions(this); }},
         {QStringLiteral("恢复默认值"), [this] { restoreDefaultValues(); }},
         {QStringLiteral("确定"), [this] { confirm(); }},
         {QStringLiteral("取消"), [this] { close(); }},

@@ -7,7 +7,9 @@
 #include "clients/ui/ClientUi.h"
 #include "product/ProductDb.h"
 #include "output/ui/BuildWindow.h"
+#include "output/ui/FormMenu.h"
 #include "output/ui/PageOptionWindow.h"
+#include "output/ui/SlideOptionWindow.h"
 #include "core/Text.h"
 #include "preview/PreviewTexts.h"
 #include "tools/ui/FolderWindow.h"
@@ -172,7 +174,7 @@ QWidget* PreviewWindow::buildLeftBar()
 
     header(QStringLiteral("方案书设置"));
     add(QStringLiteral(" ▼Word页面选项"), [this] { OpenPageOptions(this); });
-    add(QStringLiteral(" ▼幻灯片页面选项"), [this] { slideLink(); });
+    add(QStringLiteral(" ▼幻灯片页面选项"), [this] { OpenSlideOptions(this, &m_data); });
 
     header(QStringLiteral("展业工具…"));
     add(QStringLiteral(" ¤我的展业夹"), [this] {
@@ -186,12 +188,7 @@ QWidget* PreviewWindow::buildLeftBar()
     add(QStringLiteral(" ¤银行存款演示"), [this] { OpenAnnuityWindow(this, QStringLiteral("银行")); });
     m_moreLink = add(kMoreTools, [this] { moreTools(); });
     for (const QString& entry : kMoreToolEntries) {
-        PreviewLink* tool = add(QStringLiteral(" ¤") + entry, [this, entry] {
-            if (entry == QStringLiteral("个人所得税"))
-                OpenTaxWindow(this);
-            else
-                notAvailable();
-        });
+        PreviewLink* tool = add(QStringLiteral(" ¤") + entry, [this, entry] { FormMenu::runMoreTool(this, entry); });
         tool->hide(); // listed only while the window is maximized
         m_toolLinks << tool;
     }
@@ -479,22 +476,15 @@ void PreviewWindow::notAvailable()
 
 void PreviewWindow::slideLink()
 {
-    // The slide windows are not built yet: the one not-yet notice, with or without a slide database.
-    appState().modeText = QStringLiteral("幻灯片");
-    notAvailable();
+    // Without the slide database the module is announced as coming.
+    ShowMessage(slidesComingText(), 48, {}, this);
 }
 
 void PreviewWindow::moreTools()
 {
-    QMenu menu(this);
-    for (const QString& entry : kMoreToolEntries)
-        menu.addAction(entry, this, [this, entry] {
-            if (entry == QStringLiteral("个人所得税"))
-                OpenTaxWindow(this);
-            else
-                notAvailable();
-        });
-    menu.exec(m_moreLink->mapToGlobal(QPoint(0, m_moreLink->height())));
+    QMenu* menu = FormMenu::moreToolsMenu(this);
+    menu->exec(m_moreLink->mapToGlobal(QPoint(0, m_moreLink->height())));
+    menu->deleteLater();
 }
 
 void openPreview(QWidget* parent)

@@ -16,6 +16,7 @@
 #include "core/Sqlite.h"
 #include "output/Delivery.h"
 #include "output/ProposalSource.h"
+#include "output/ui/FormMenu.h"
 #include "ui/Skin.h"
 #include "ui/SkinWidgets.h"
 
@@ -299,6 +300,33 @@ private slots:
         window.clickLink(QStringLiteral("★个人寿险"));
         QCOMPARE(window.currentPage(), MainWindow::FamilyStep);
         QVERIFY(window.tips()->text().contains(QStringLiteral("3、当然，如果不知道该成员的确切生日")));
+    }
+
+    void moreToolsNeedsAnalysisRunsTheMainWindowsCommand()
+    {
+        // The preview's "寿险需求分析" answers exactly as the main window's link does.
+        MainWindow window;
+        window.startUp();
+        auto firstModal = [](const std::function<void()>& run) {
+            ModalDriver driver;
+            QString seen;
+            driver.then([&](QWidget* w) {
+                seen = QString::fromLatin1(w->metaObject()->className());
+                if (auto* box = qobject_cast<MessageBox*>(w)) {
+                    seen += QStringLiteral(":") + box->label()->text();
+                    QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+                } else {
+                    qobject_cast<QDialog*>(w)->reject();
+                }
+            });
+            run();
+            QTest::qWait(20);
+            return seen;
+        };
+        const QString fromMainWindow = firstModal([&] { window.clickLink(QStringLiteral("¤保险需求分析")); });
+        QVERIFY(!fromMainWindow.isEmpty());
+        QCOMPARE(firstModal([&] { FormMenu::runMoreTool(&window, QStringLiteral("寿险需求分析")); }), fromMainWindow);
+        QVERIFY(firstModal([&] { FormMenu::runMoreTool(&window, QStringLiteral("个人所得税")); }).contains(QStringLiteral("TaxWindow")));
     }
 
     void everyLinkOpensAWindowOrSaysNotYet()

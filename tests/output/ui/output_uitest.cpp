@@ -12,6 +12,9 @@
 #include "output/ui/BuildWindow.h"
 #include "output/ui/MemoWindow.h"
 #include "output/ui/PageOptionWindow.h"
+#include "output/ui/SlideOptionWindow.h"
+#include "output/ui/SlidePageEditor.h"
+#include "output/SlideShow.h"
 #include "ui/DocumentDelivered.h"
 #include "ui/Skin.h"
 
@@ -22,6 +25,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -296,7 +300,276 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
+    void slideOptionsMoveSaveAndShowTheDesign()
+    {
+        SlideOptionWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // An empty setting means the format "默认".
+        QCOMPARE(window.formatList()->currentText(), QStringLiteral("默认"));
+        QCOMPARE(window.colorList()->itemText(0), QStringLiteral("(空)"));
+        QVERIFY(window.colorList()->findText(QStringLiteral("商务蓝")) > 0);
+        QCOMPARE(window.selectedList()->item(0)->text(), QStringLiteral("封面<自设>"));
+        const int selectedCount = window.selectedList()->count();
+
+        // "<<" empties the selection; ">" twice and "∧" put two pages back in swapped order.
+        QTest::mouseClick(window.button(QStringLiteral("<<")), Qt::LeftButton);
+        QCOMPARE(window.selectedList()->count(), 0);
+        const QString first = window.availableList()->item(0)->text();
+        const QString second = window.availableList()->item(1)->text();
+        QTest::mouseClick(window.button(QStringLiteral(">")), Qt::LeftButton);
+        QTest::mouseClick(window.button(QStringLiteral(">")), Qt::LeftButton);
+        QTest::mouseClick(window.button(QStringLiteral("∧")), Qt::LeftButton);
+        QTest::mouseClick(window.button(QStringLiteral("∧")), Qt::LeftButton);  // at the top: nothing
+        QCOMPARE(window.selectedList()->item(0)->text(), second);
+        QCOMPARE(window.selectedList()->item(1)->text(), first);
+        QVERIFY(window.availableList()->findItems(first, Qt::MatchExactly).isEmpty());
+
+        // Choosing a design shows its preview; "(空)" shows none.
+        window.colorList()->setFocus();
+        QTest::keyClick(window.colorList(), Qt::Key_Down);
+        QVERIFY(!window.designPreview()->pixmap().isNull());
+        const QString design = window.colorList()->currentText();
+        QTest::mouseClick(window.button(QStringLiteral("保存")), Qt::LeftButton);
+
+        Db slideDb(appState().databases.slide);
+        const auto stored = ReadSlideFormat(slideDb, QStringLiteral("默认"));
+        QVERIFY(stored);
+        QCOMPARE(stored->entries, (QStringList{second, first}));
+        QCOMPARE(stored->color, design);
+        QCOMPARE(CurrentSlideFormatName(), QStringLiteral("默认"));
+
+        // Another format shows its own pages; back to "默认" shows the saved ones.
+        window.formatList()->setFocus();
+        QTest::keyClick(window.formatList(), Qt::Key_Up);
+        QCOMPARE(window.formatList()->currentText(), QStringLiteral("完整"));
+        QVERIFY(window.selectedList()->count() > selectedCount);
+        QTest::keyClick(window.formatList(), Qt::Key_Down);
+        QCOMPARE(window.selectedList()->count(), 2);
+        QCOMPARE(window.colorList()->currentText(), design);
+    }
+
+    void slideFormatsAreMadeRenamedAndDeletedThroughTheBoxes()
+    {
+        SlideOptionWindow window;
+        // Not modal here, so the driver meets only the windows the buttons open.
+        window.setWindowModality(Qt::NonModal);
+        window.show();
+        ModalDriver driver;
+        driver.type(QStringLiteral("默认")).type(QStringLiteral("客户版"));
+        QTest::mouseClick(window.button(QStringLiteral("新建格式")), Qt::LeftButton);
+        QVERIFY(driver.done());
+        QCOMPARE(driver.texts(), (QStringList{QStringLiteral("请输入新格式的名称："), QStringLiteral("该格式名称已经被使用，请重新输入：")}));
+        QCOMPARE(window.formatList()->currentText(), QStringLiteral("客户版"));
+        QCOMPARE(window.selectedList()->count(), 0);
+
+        driver.type(QStringLiteral("家庭版"));
+        QTest::mouseClick(window.button(QStringLiteral("重命名")), Qt::LeftButton);
+        QVERIFY(driver.done());
+        QCOMPARE(window.formatList()->currentText(), QStringLiteral("家庭版"));
+
+        driver.press(kYes);
+        QTest::mouseClick(window.button(QStringLiteral("删除")), Qt::LeftButton);
+        QVERIFY(driver.done());
+        QCOMPARE(driver.texts().last(), QStringLiteral("确定要删除该方案吗？"));
+        QCOMPARE(window.formatList()->findText(QStringLiteral("家庭版")), -1);
+        QCOMPARE(window.formatList()->currentText(), QStringLiteral("默认"));
+
+        // "默认" is neither renamed nor deleted: no question is asked.
+        const int seen = int(driver.seen().size());
+        QTest::mouseClick(window.button(QStringLiteral("重命名")), Qt::LeftButton);
+        QTest::mouseClick(window.button(QStringLiteral("删除")), Qt::LeftButton);
+        QCOMPARE(int(driver.seen().size()), seen);
+    }
+
+    void exportToSlidesSavesThenWritesTheTestShow()
+    {
+        QTemporaryDir work;
+        saveOutputFolder(work.path());
+        SlideOptionWindow window;  // opened from the display options: no preview, no plan
+        // Not modal here, so the driver meets only the windows the buttons open.
+        window.setWindowModality(Qt::NonModal);
+        window.show();
+        QTest::mouseClick(window.button(QStringLiteral("<<")), Qt::LeftButton);
+        QTest::mouseClick(window.button(QStringLiteral(">")), Qt::LeftButton);
+        const QString page = window.selectedList()->item(0)->text();
+        ModalDriver driver;
+        QString outcome;
+        driver.then([&](QWidget* w) {
+            auto* build = qobject_cast<BuildWindow*>(w);
+            QVERIFY2(build, "expected the generation window");
+            // The show is written inside the window's own event loop: read the outcome once done.
+            auto* poll = new QTimer(build);
+            connect(poll, &QTimer::timeout, build, [build, poll, &outcome] {
+                if (!build->finished())
+                    return;
+                poll->stop();
+                outcome = build->progressLabel()->text();
+                QTest::mouseClick(build->okButton(), Qt::LeftButton);
+            });
+            poll->start(50);
+        });
+        QTest::mouseClick(window.button(QStringLiteral("导出到幻灯片")), Qt::LeftButton);
+        QVERIFY(driver.done());
+        QVERIFY2(outcome.startsWith(QStringLiteral("成功生成幻灯片《默认》！")), qPrintable(outcome));
+        QCOMPARE(appState().modeText, QStringLiteral("幻灯片 测试"));
+        QCOMPARE(QDir(work.path()).entryList({QStringLiteral("*.pptx")}).size(), 1);
+        Db slideDb(appState().databases.slide);
+        QCOMPARE(ReadSlideFormat(slideDb, QStringLiteral("默认"))->entries, QStringList{page});
+    }
+
+    void pageEditorSavesATypedPageThatTheOptionsOffer()
+    {
+        SlideOptionWindow window;
+        // Not modal here, so the driver meets only the windows the buttons open.
+        window.setWindowModality(Qt::NonModal);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ModalDriver driver;
+        QString panelShown;
+        driver.then([&](QWidget* w) {
+            auto* editor = qobject_cast<SlidePageEditor*>(w);
+            QVERIFY2(editor, "expected the page editor");
+            QCOMPARE(editor->objectName(), QStringLiteral("formPPT"));
+            // "新建" pops up "PPT样式"; the agent picks "文本" with the keyboard.
+            QTimer::singleShot(50, editor, [] { chooseFromPopup(QStringLiteral("文本")); });
+            QTest::mouseClick(editor->button(QStringLiteral("新建")), Qt::LeftButton);
+            QCOMPARE(editor->currentEntry(), QStringLiteral("客户须知<自设>"));
+            QCOMPARE(editor->shownLayout(), 2);
+            panelShown = editor->titleEdit(2)->toPlainText();
+            // Entering a field selects its text, so typing replaces the prompt text.
+            QApplication::setActiveWindow(editor);
+            QTest::mouseClick(editor->titleEdit(2)->viewport(), Qt::LeftButton);
+            QTest::qWait(10);
+            typeText(editor->titleEdit(2), QStringLiteral("致{[家庭名称]}的须知"));
+            QTest::mouseClick(editor->textEdit(2, 0)->viewport(), Qt::LeftButton);
+            QTest::qWait(10);
+            typeText(editor->textEdit(2, 0), QStringLiteral("第一条：如实告知"));
+            // "预定义信息" offers the text placeholders for the field last entered.
+            QTimer::singleShot(50, editor, [] { chooseFromPopup(QStringLiteral("代理人相关"), QStringLiteral("{[代理人姓名]}")); });
+            QTest::mouseClick(editor->button(QStringLiteral("预定义信息")), Qt::LeftButton);
+            QTest::mouseClick(editor->button(QStringLiteral("保存")), Qt::LeftButton);
+            QTest::mouseClick(editor->button(QStringLiteral("关闭")), Qt::LeftButton);
+        });
+        driver.type(QStringLiteral("客户须知"));
+        QTest::mouseClick(window.button(QStringLiteral("…")), Qt::LeftButton);
+        QVERIFY(driver.done());
+        QCOMPARE(driver.texts(), QStringList{QStringLiteral("请输入新页面名称：")});
+        QCOMPARE(panelShown, QStringLiteral("<请在这里输入标题>"));
+
+        Db slideDb(appState().databases.slide);
+        const auto page = ReadSlidePage(slideDb, QStringLiteral("客户须知"));
+        QVERIFY(page);
+        QCOMPARE(page->layout, 2);
+        QCOMPARE(page->title, QStringLiteral("致{[家庭名称]}的须知"));
+        QCOMPARE(page->contextA, QStringLiteral("第一条：如实告知{[代理人姓名]}"));
+        QVERIFY(!window.availableList()->findItems(QStringLiteral("客户须知<自设>"), Qt::MatchExactly).isEmpty());
+    }
+
+    void pageEditorPicturesComeFromThePictureMenuAndAreSavedAtOnce()
+    {
+        SlidePageEditor editor;
+        QString chosenFile;
+        editor.setFileChooser([&](const QString&, const QString& filter) {
+            [&] { QVERIFY(filter.contains(QStringLiteral("*.jpg"))); }();
+            return chosenFile;
+        });
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.selectEntry(QStringLiteral("公司简介<自设>"));
+        QCOMPARE(editor.shownLayout(), 5);
+        QLabel* holder = editor.pictureHolder(5, 1);
+        QVERIFY(holder);
+        QCOMPARE(editor.pictureReference(5, 1), QStringLiteral("{[保险公司徽标]}"));
+
+        // A right click on the picture opens "图片预设"; the agent picks the basic chart.
+        QTimer::singleShot(50, &editor, [] { chooseFromPopup(QStringLiteral("{[方案基本利益图]}")); });
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), holder->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(holder, &menuEvent);
+        QCOMPARE(editor.pictureReference(5, 1), QStringLiteral("{[方案基本利益图]}"));
+        QVERIFY(!holder->pixmap().isNull());  // the sample chart
+        Db slideDb(appState().databases.slide);
+        QCOMPARE(ReadSlidePage(slideDb, QStringLiteral("公司简介"))->contextB, QStringLiteral("{[方案基本利益图]}"));
+
+        // "来自文件...": a cancelled dialog changes nothing; a chosen file is stored by its path.
+        QTimer::singleShot(50, &editor, [] { chooseFromPopup(QStringLiteral("来自文件...")); });
+        QApplication::sendEvent(holder, &menuEvent);
+        QCOMPARE(editor.pictureReference(5, 1), QStringLiteral("{[方案基本利益图]}"));
+        QImage blue(8, 6, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        chosenFile = QDir(appState().paths.programFolder).filePath(QStringLiteral("蓝.jpg"));
+        QVERIFY(blue.save(chosenFile));
+        QTimer::singleShot(50, &editor, [] { chooseFromPopup(QStringLiteral("来自文件...")); });
+        QApplication::sendEvent(holder, &menuEvent);
+        QCOMPARE(ReadSlidePage(slideDb, QStringLiteral("公司简介"))->contextB, chosenFile);
+
+        // "无图片" clears the picture and its reference.
+        QTimer::singleShot(50, &editor, [] { chooseFromPopup(QStringLiteral("无图片")); });
+        QApplication::sendEvent(holder, &menuEvent);
+        QVERIFY(holder->pixmap().isNull());
+        QCOMPARE(ReadSlidePage(slideDb, QStringLiteral("公司简介"))->contextB, QString());
+    }
+
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("ANCE_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("ANCE_SCREENSHOTS not set");
+        QDir().mkpath(folder);
+        auto save = [&](QWidget* w, const QString& name) {
+            QTest::qWait(80);
+            QVERIFY(w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png")));
+        };
+        {
+            SlideOptionWindow options;
+            options.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&options));
+            options.colorList()->setCurrentIndex(options.colorList()->findText(QStringLiteral("商务蓝")));
+            save(&options, QStringLiteral("slide-options"));
+        }
+        SlidePageEditor editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const QStringList pages = {QStringLiteral("封面<自设>"), QStringLiteral("公司简介<自设>"), QStringLiteral("代理人简介<自设>"),
+                                   QStringLiteral("方案概要<自设>"), QStringLiteral("分红与简约利益图<自设>"), QStringLiteral("保单明细表<自设>")};
+        for (const QString& entry : pages) {
+            editor.selectEntry(entry);
+            save(&editor, QStringLiteral("slide-editor-") + entry.left(entry.size() - 4));
+        }
+        if (editor.pageList()->count() > 0 && editor.pageList()->item(0)->text().endsWith(QStringLiteral("<文件>"))) {
+            editor.pageList()->setCurrentRow(0);
+            save(&editor, QStringLiteral("slide-editor-file"));
+        }
+    }
+
 private:
+    // Picks an entry of the open pop-up menu with the keyboard, opening the sub-menu
+    // `path` names first when there is one.
+    static void chooseFromPopup(const QString& first, const QString& second = {})
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY2(menu, "expected a pop-up menu");
+        for (QAction* action : menu->actions()) {
+            if (action->text() != first)
+                continue;
+            menu->setActiveAction(action);
+            if (second.isEmpty()) {
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+            QMenu* sub = action->menu();
+            QVERIFY(sub);
+            sub->popup(menu->pos());
+            for (QAction* inner : sub->actions())
+                if (inner->text() == second) {
+                    inner->trigger();
+                    menu->close();
+                    return;
+                }
+        }
+        QFAIL(qPrintable(QStringLiteral("no menu entry ") + first));
+    }
+
     // Selects the box's text and types over it, as the agent does.
     static void typeInto(QLineEdit* edit, const QString& text)
     {

@@ -209,7 +209,7 @@ private slots:
         QMap<QString, std::pair<Outcome, QString>> expected = {
             {QStringLiteral(" ◆显示图表"), {Toggle, {}}},
             {QStringLiteral(" ▼Word页面选项"), {Window, QStringLiteral("formPageOption")}},
-            {QStringLiteral(" ▼幻灯片页面选项"), {NotYet, {}}},
+            {QStringLiteral(" ▼幻灯片页面选项"), {Window, QStringLiteral("formPPTOption")}},
             {QStringLiteral(" ¤我的展业夹"), {Window, QStringLiteral("formMyFold")}},
             {QStringLiteral(" ¤年金换算"), {Window, QStringLiteral("formAnnuity")}},
             {QStringLiteral(" ¤银行存款演示"), {Window, QStringLiteral("formAnnuity")}},
@@ -316,6 +316,35 @@ private slots:
         QTest::mouseClick(options.button(QStringLiteral("Word页面")), Qt::LeftButton);
         QVERIFY(driver.done());
         QCOMPARE(opened, (QStringList{"formPageOption", "formPageOption"}));
+        driver.then([&](QWidget* w) {
+            opened << w->objectName();
+            w->close();
+        });
+        QTest::mouseClick(options.button(QStringLiteral("幻灯片页面")), Qt::LeftButton);
+        QVERIFY(driver.done());
+        QCOMPARE(opened.last(), QStringLiteral("formPPTOption"));
+    }
+
+    void slideLinksWithoutTheDatabaseSayTheModuleIsComing()
+    {
+        PreviewWindow window;
+        window.show();
+        OptionWindow options;
+        const QString slideDb = appState().databases.slide;
+        appState().databases.slide.clear();
+        const QList<std::function<void()>> clicks = {
+            [&] { window.link(QStringLiteral(" ▼幻灯片页面选项"))->click(); },
+            [&] { window.link(QStringLiteral(" ◎生成幻灯片文件"))->click(); },
+            [&] { QTest::mouseClick(options.button(QStringLiteral("幻灯片页面")), Qt::LeftButton); },
+        };
+        for (const auto& click : clicks) {
+            ModalDriver driver;
+            driver.press(kOk);
+            click();
+            QVERIFY(driver.done());
+            QCOMPARE(driver.texts(), QStringList{displayText(slidesComingText())});
+        }
+        appState().databases.slide = slideDb;
     }
 
     void optionsStoreAndRestore()
