@@ -7,7 +7,7 @@
 #include "app/ui/GuiPrompter.h"
 #include "clients/ui/ClientUi.h"
 #include "core/Sqlite.h"
-#include "engine/ProductDb.h"
+#include "product/ProductDb.h"
 #include "output/SlideFormats.h"
 #include "output/SlideShow.h"
 #include "preview/Preview.h"
