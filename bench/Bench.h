@@ -18,5 +18,7 @@ void benchSlides();
 // LoadContract and RunIllustration on the plan file `planFile` under the book of `insurer`
 // (its code; `productDb` replaces the built-in book when not empty). Returns the exit code.
 int benchBook(const QString& insurer, const QString& planFile, const QString& productDb);
+// LoadContract and RunIllustration on the China Pacific book at `bookPath`.
+void benchCpic(const QString& bookPath);
 
 } // namespace ance::bench

@@ -90,7 +90,7 @@ void benchPingAn()
     options.today = QDate(2026, 12, 15);
     options.productDb = book;
     ScriptedPrompter prompter;
-    if (!InitApplication(prompter, options, embeddedProductDatabase())) {
+    if (!InitApplication(prompter, options, embeddedBooks())) {
         std::fprintf(stderr, "benchPingAn: start-up failed\n");
         return;
     }

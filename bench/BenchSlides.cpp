@@ -10,11 +10,11 @@
 #include "core/Prompter.h"
 #include "core/RecordId.h"
 #include "core/Sqlite.h"
-#include "product/EmbeddedBooks.h"
-#include "product/ProductDb.h"
 #include "output/ProposalSource.h"
 #include "output/SlideShow.h"
 #include "preview/Preview.h"
+#include "product/EmbeddedBooks.h"
+#include "product/ProductDb.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -33,5 +33,6 @@ int main(int argc, char** argv)
     ance::bench::benchRoutes();
     ance::bench::benchPingAn();
     ance::bench::benchSlides();
+    ance::bench::benchCpic(value("--cpic-db").isEmpty() ? QStringLiteral(ANCE_CPIC_BOOK) : value("--cpic-db"));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "RateTables.h"
 #include "Shapes.h"
 #include "SourceFile.h"
+#include "SpecialTables.h"
 
 #include "core/Rounding.h"
 
@@ -24,10 +25,12 @@ QString sexLetter(Sex sex)
     return sex == Male ? QStringLiteral("M") : QStringLiteral("F");
 }
 
-// Expands {main}, {sec} and {sex} in a table-name or column template.
+// Expands {main}, {sec} and {sex} in a table-name or column template; {mainTO} is the main
+// link with "AAA" (pay until the benefit starts) written "TO".
 QString expand(const QString& pattern, const OptionSpec& main, const OptionSpec* secondary, Sex sex)
 {
     QString s = pattern;
+    s.replace(QStringLiteral("{mainTO}"), main.link == u"AAA" ? QStringLiteral("TO") : main.link);
     s.replace(QStringLiteral("{main}"), main.link);
     s.replace(QStringLiteral("{sec}"), secondary ? secondary->link : QString());
     s.replace(QStringLiteral("{sex}"), sex == Unisex ? QString() : sexLetter(sex));
@@ -122,6 +125,13 @@ bool admitsCase(const Expr& condition, const ProductSpec& p, const PolicyCase& c
     return condition.eval(vars.data(), 1.0) != 0.0;
 }
 
+// An option variable that is set (non-zero) on the main or the secondary option.
+bool optionFlag(const OptionSpec& main, const OptionSpec* secondary, const char* name)
+{
+    const QString key = QString::fromLatin1(name);
+    return main.vars.value(key) != 0.0 || (secondary && secondary->vars.value(key) != 0.0);
+}
+
 void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables, LongForms& longForms)
 {
     QHash<QString, PaidUpCase> paidUp; // XJ_AAA key → the case that defines it
@@ -146,6 +156,10 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
                 const int priority = c.payYears > 1 ? 1 : 0;
                 sold.insert(x);
                 SexValues values = valueBySex(p, pricer, c);
+                // An option marked sharedfl / sharedxj is sold, but its premium / cash-value
+                // tables are those of another option whose values they share.
+                const bool ownFl = !optionFlag(main, sec, "sharedfl");
+                const bool ownXj = !optionFlag(main, sec, "sharedxj") && ownFl;
                 // A premium column without a sex: one rate on the mean of the sexes, whose
                 // cash values then also serve the tables without a sex.
                 const bool unisexPremium = !p.fl.isEmpty() && !hasSex(p.flColumn);
@@ -153,24 +167,36 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
                     PolicyCase mean = c;
                     mean.sex = Unisex;
                     values.bySex[Unisex] = pricer.value(mean);
-                    tables.setCell(expandCase(p.fl, c, Unisex), x, expandCase(p.flColumn, c, Unisex),
-                                   roundTo(values.bySex[Unisex].premium, 2));
+                    if (ownFl)
+                        tables.setCell(expandCase(p.fl, c, Unisex), x, expandCase(p.flColumn, c, Unisex),
+                                       roundTo(values.bySex[Unisex].premium, 2));
                 }
-                std::array<std::vector<double>, 3> cashValues;
-                for (Sex sex : soldSexes(p))
-                    cashValues[size_t(sex)] = values.bySex[sex].cashValue;
-                cashValues[Unisex] = values.bySex[Unisex].cashValue;
-                writeCaseShapes(p, c, cashValues, longForms, tables);
-                if (!p.px.isEmpty())
-                    tables.setCell(expand(p.px, main, sec, Unisex), x, expand(p.pxColumn, main, sec, Unisex),
-                                   values.shared.sumAssured, p.pxDecimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL"));
+                if (ownXj) {
+                    std::array<std::vector<double>, 3> cashValues;
+                    for (Sex sex : soldSexes(p))
+                        cashValues[size_t(sex)] = values.bySex[sex].cashValue;
+                    cashValues[Unisex] = values.bySex[Unisex].cashValue;
+                    writeCaseShapes(p, c, cashValues, longForms, tables);
+                }
+                const QString pxType = p.pxDecimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL");
+                if (!p.px.isEmpty() && ownFl) {
+                    // The shared sum assured per unit, in each sex's column when the column names one.
+                    QVector<Sex> pxSexes{Unisex};
+                    if (hasSex(p.pxColumn))
+                        pxSexes = soldSexes(p);
+                    for (Sex sex : pxSexes)
+                        tables.setCell(expand(p.px, main, sec, Unisex), x, expand(p.pxColumn, main, sec, sex),
+                                       values.shared.sumAssured, pxType);
+                }
                 QVector<Sex> sexes = soldSexes(p);
                 sexes << Unisex;
                 for (Sex sex : sexes) {
                     const Valuation& v = values.bySex[sex];
                     const bool sexed = sex != Unisex;
-                    if (!p.fl.isEmpty() && sexed && !unisexPremium)
+                    if (!p.fl.isEmpty() && sexed && !unisexPremium && ownFl)
                         tables.setCell(expandCase(p.fl, c, sex), x, expandCase(p.flColumn, c, sex), roundTo(v.premium, 2));
+                    if (!ownXj)
+                        continue;
                     const bool xjSexed = hasSex(p.xj) || p.xj.contains(QStringLiteral("{sexword}"));
                     if (!p.xj.isEmpty() && xjSexed == sexed && admitsCase(p.xjWhen, p, c))
                         tables.setYearRow(expandCase(p.xj, c, sex), x, rounded(v.cashValue, p.xjDecimals), priority);
@@ -428,8 +454,9 @@ void buildProductBook(const QString& sourceDir, Db& db)
                 jobFees << priceOccupation(p, pricer, tables);
             else if (p.rule == u"renewable" || p.rule == u"level")
                 priceRider(p, pricer, catalogue, tables);
-            else
+            else if (p.rule != u"special")
                 priceGeneral(p, pricer, tables, longForms);
+            priceSpecials(p, basis, pricer, tables);
         } catch (const BookError& e) {
             throw e.at(p.file, p.line);
         } catch (const DbError& e) {
@@ -440,8 +467,9 @@ void buildProductBook(const QString& sourceDir, Db& db)
         try {
             if (p.rule == u"general")
                 priceGeneral(p, pricer, tables, longForms);
-            else if (p.rule != u"fixed")
+            else if (p.rule != u"fixed" && p.rule != u"special")
                 priceRider(p, pricer, catalogue, tables);
+            priceSpecials(p, basis, pricer, tables);
         } catch (const BookError& e) {
             throw e.at(p.file, p.line);
         } catch (const DbError& e) {
@@ -449,6 +477,7 @@ void buildProductBook(const QString& sourceDir, Db& db)
         }
     }
     longForms.write(tables);
+    buildTableSpecials(catalogue, basis, pricer, tables);
     buildComputedTables(sourceDir, basis, tables);
     writeCatalogue(catalogue, jobFees, basis, db);
     if (QFileInfo::exists(QDir(sourceDir).filePath(QStringLiteral("texts.txt"))))

@@ -109,12 +109,14 @@ const QStringList kProductKeys = {
     QStringLiteral("occupation"),
     QStringLiteral("xjdecimals"), QStringLiteral("pxdecimals"), QStringLiteral("option"), QStringLiteral("secondary"),
     QStringLiteral("riders"), QStringLiteral("flcolumn"), QStringLiteral("xjwhen"), QStringLiteral("xjbyage"),
-    QStringLiteral("xjlong"), QStringLiteral("paidupx")};
+    QStringLiteral("xjlong"), QStringLiteral("paidupx"), QStringLiteral("special")};
 
 const QStringList kRules = {QStringLiteral("general"), QStringLiteral("renewable"), QStringLiteral("level"),
-                            QStringLiteral("jobfee"), QStringLiteral("ajdq"), QStringLiteral("fixed")};
+                            QStringLiteral("jobfee"), QStringLiteral("ajdq"), QStringLiteral("fixed"),
+                            QStringLiteral("special")};
 const QStringList kPayRules = {QStringLiteral("none"), QStringLiteral("single_or_insure"), QStringLiteral("single_or_5"),
-                               QStringLiteral("pay_to_start_title"), QStringLiteral("pay_to_start_link")};
+                               QStringLiteral("pay_to_start_title"), QStringLiteral("pay_to_start_link"),
+                               QStringLiteral("pay_to_start_aaa")};
 
 ProductSpec readProduct(const SourceFile& source, const SourceSection& section, const Basis& basis,
                         const QStringList& defaultRiders)
@@ -208,6 +210,9 @@ ProductSpec readProduct(const SourceFile& source, const SourceSection& section, 
     p.px = value("px");
     p.pxColumn = value("pxcolumn");
     p.occupation = value("occupation");
+    p.specials = value("special").split(u' ', Qt::SkipEmptyParts);
+    if (p.rule == u"special" && p.specials.isEmpty())
+        source.fail(section.line, QStringLiteral("%1 的定价方式为 special，缺少“special”").arg(p.code));
     if (!p.occupation.isEmpty() && !basis.occupationRates.contains(p.occupation))
         source.fail(lineOf("occupation"), QStringLiteral("基础文件中没有职业类别费率“%1”").arg(p.occupation));
     if (!p.rider && p.rule == u"jobfee" && p.occupation.isEmpty())
@@ -215,6 +220,8 @@ ProductSpec readProduct(const SourceFile& source, const SourceSection& section, 
     if (!p.rider)
         p.riders = value("riders").isEmpty() ? defaultRiders
                                              : value("riders").split(u' ', Qt::SkipEmptyParts);
+    if (p.riders == QStringList{QStringLiteral("none")})
+        p.riders.clear(); // "riders = none": no rider may be added
 
     // Variable symbols: built-in names, then option variables, then basis assumptions.
     static const char* builtins[] = {"t", "a", "x", "n", "N", "end", "SA", "G", "cum", "R", "q", "age", "male"};
@@ -374,8 +381,13 @@ Catalogue Catalogue::read(const QString& sourceDir, const Basis& basis)
     const SourceFile source = SourceFile::read(QDir(sourceDir).filePath(QStringLiteral("catalogue.txt")));
     Catalogue c;
     QStringList defaultRiders;
-    if (const SourceSection* d = source.section(QStringLiteral("defaults")))
+    if (const SourceSection* d = source.section(QStringLiteral("defaults"))) {
         defaultRiders = d->value(QStringLiteral("riders"), source.path).split(u' ', Qt::SkipEmptyParts);
+        c.tableSpecials = d->value(QStringLiteral("tables"), source.path).split(u' ', Qt::SkipEmptyParts);
+        c.tableSpecialsFile = source.path;
+        const SourceEntry* tables = d->find(QStringLiteral("tables"));
+        c.tableSpecialsLine = tables ? tables->line : d->line;
+    }
     QStringList codes;
     for (const SourceSection& section : source.sections) {
         if (section.name == u"defaults")

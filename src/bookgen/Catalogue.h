@@ -93,6 +93,7 @@ struct ProductSpec {
     QString xjByAge;      // by-year cash values laid out by attained age
     QVector<LongFormSpec> longForms;
     bool paidUpByEntryAge = false; // paid-up factors valued with t = a − x of the case
+    QStringList specials; // table generators of SpecialTables.h run for this product
     int xjDecimals = 2;
     int pxDecimals = 0;
 
@@ -119,6 +120,9 @@ struct Catalogue {
     QVector<ProductSpec> mains;
     QVector<ProductSpec> riders;
     QVector<JobFeeSpec> jobFees;
+    QStringList tableSpecials; // table generators not tied to a product ([defaults] tables)
+    QString tableSpecialsFile; // where they are named, for messages
+    int tableSpecialsLine = 0;
 
     static Catalogue read(const QString& sourceDir, const Basis& basis);
     const JobFeeSpec* jobFee(const QString& code) const;

@@ -69,6 +69,8 @@ std::optional<std::pair<int, int>> Pricer::terms(const ProductSpec& p, const Opt
         pay = int(roundHalfEven(val(secondary->title) - x));
     else if (p.payRule == u"pay_to_start_link" && secondary && secondary->title == toStart)
         pay = int(roundHalfEven(val(main.link) - x));
+    else if (p.payRule == u"pay_to_start_aaa" && secondary && main.link == u"AAA")
+        pay = int(roundHalfEven(val(secondary->title) - x));
     if (pay <= 0 || insure < pay || x + insure > 105 || x + insure > p.maxEndAge)
         return std::nullopt;
     return std::pair(pay, insure);

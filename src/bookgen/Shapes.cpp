@@ -2,6 +2,7 @@
 
 #include "Pricing.h"
 #include "SourceFile.h"
+#include "SpecialTables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +44,7 @@ QString expandCase(const QString& pattern, const PolicyCase& c, Sex sex)
     s.replace(QStringLiteral("{n}"), QString::number(c.payYears));
     s.replace(QStringLiteral("{P}"), QString::number(payKey(c.payYears, c.entryAge)));
     s.replace(QStringLiteral("{xmod3}"), QString::number(c.entryAge % 3));
+    s.replace(QStringLiteral("{mainTO}"), c.main->link == u"AAA" ? QStringLiteral("TO") : c.main->link);
     s.replace(QStringLiteral("{main}"), c.main->link);
     s.replace(QStringLiteral("{sec}"), c.secondary ? c.secondary->link : QString());
     s.replace(QStringLiteral("{sex}"), sex == Male ? QStringLiteral("M") : sex == Female ? QStringLiteral("F") : QString());
@@ -418,7 +420,9 @@ void buildComputedTables(const QString& sourceDir, const Basis& basis, RateTable
             source.fail(section.line, QStringLiteral("节标题应写作 [种类 表名]"));
         const QString name = checkedName(s, head[1]);
         try {
-            if (head[0] == u"literal")
+            if (head[0] == u"table")
+                readCellTable(source, section, name, tables);
+            else if (head[0] == u"literal")
                 literalTable(s, name, tables);
             else if (head[0] == u"formula")
                 formulaTable(s, name, basis, tables);
@@ -429,7 +433,7 @@ void buildComputedTables(const QString& sourceDir, const Basis& basis, RateTable
             else if (head[0] == u"annuity")
                 annuityTable(s, name, basis, tables);
             else
-                source.fail(section.line, QStringLiteral("未知的表种类“%1”").arg(head[0]));
+                source.fail(section.line, QStringLiteral("未知的表种类“%1”：节标题应为 [table 表名]，或 literal、formula、jointlife、waiver、annuity 之一").arg(head[0]));
         } catch (const BookError& e) {
             throw e.at(source.path, section.line);
         }

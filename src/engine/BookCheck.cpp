@@ -48,6 +48,14 @@ PremiumCell premiumCellOf(const QString& code, const QString& optionLink, const 
         return {QStringLiteral("Px_HXNG"), QStringLiteral("M") + optionLink};
     if (code == QStringLiteral("HFXB"))
         return {QStringLiteral("Px_HFXB"), QStringLiteral("BaoE")};
+    const QString sex = male ? QStringLiteral("M") : QStringLiteral("F");
+    if (code == QStringLiteral("CNGA"))
+        return {QStringLiteral("FL_CNGA") + (extraOption == QStringLiteral("A款") ? u'A' : u'B'),
+                sex + optionLink + (optionalLink == QStringLiteral("01") ? QString() : QStringLiteral("AAA"))};
+    if (code == QStringLiteral("SYYCM") || code == QStringLiteral("SYYCF"))
+        return {QStringLiteral("FL_") + code, sex + optionLink};
+    if (code.startsWith(QStringLiteral("HLL")))
+        return {QStringLiteral("Px_") + code, sex + optionLink};
     return {QStringLiteral("FL_") + code + (optionalLink.isEmpty() ? QString() : QStringLiteral("_") + optionalLink),
             (male ? QStringLiteral("M") : QStringLiteral("F")) + optionLink};
 }
@@ -123,7 +131,7 @@ public:
                 const QVector<RiderChoice> riders = ridersFor(riderCodes, age, male);
                 for (const QString& mainTitle : titlesOf(lists.main))
                     for (const QString& secondaryTitle : titlesOf(lists.secondary))
-                        for (const QString& extra : extraOrNone(main.code))
+                        for (const QString& extra : extraOrNone(main.code, age))
                             checkCombination(main, age, male, mainTitle, secondaryTitle, extra, riders);
             }
         }
@@ -134,9 +142,9 @@ public:
 private:
     static QString sexText(bool male) { return male ? QStringLiteral("男") : QStringLiteral("女"); }
 
-    static QStringList extraOrNone(const QString& code)
+    static QStringList extraOrNone(const QString& code, int age)
     {
-        const QStringList choices = extraChoicesFor(code);
+        const QStringList choices = extraChoicesFor(code, age);
         return choices.isEmpty() ? QStringList{QString()} : choices;
     }
 
@@ -198,6 +206,10 @@ private:
         }
         if (policy.insureYears < policy.payYears)
             return; // the editor refuses this combination
+        if (refusedByPremiumRule(policy, age)) {
+            ++report.emptyCells;
+            return;
+        }
         if (policy.insureYears <= 0) {
             gap(where + QStringLiteral("：保障期为%1年").arg(policy.insureYears));
             return;
@@ -342,13 +354,33 @@ private:
 
 } // namespace
 
-QStringList extraChoicesFor(const QString& productCode)
+QStringList extraChoicesFor(const QString& productCode, int age)
 {
     QStringList choices;
     if (productCode == QStringLiteral("AJDQ"))
         for (int years = 3; years <= 20; ++years)
             choices << QStringLiteral("%1年").arg(years);
+    else if (productCode == QStringLiteral("CSYLA"))
+        choices = {QStringLiteral("105"), QStringLiteral("01")};
+    else if (productCode == QStringLiteral("LJNJ"))
+        for (int start = std::max(30, age + 1); start <= 75; ++start)
+            choices << QString::number(start);
+    else if (productCode == QStringLiteral("SELB") || productCode == QStringLiteral("SELC"))
+        choices = {QStringLiteral("按年领取"),
+                   (productCode == QStringLiteral("SELB") ? QStringLiteral("15") : QStringLiteral("18")) + QStringLiteral("周岁一次性领取")};
+    else if (productCode == QStringLiteral("CNGA"))
+        choices = {QStringLiteral("A款"), QStringLiteral("B款")};
+    else if (productCode == QStringLiteral("CMBS"))
+        choices = {QStringLiteral("按年增额领取"), QStringLiteral("按月增额领取")};
+    else if (productCode == QStringLiteral("CFLQ"))
+        choices = {QStringLiteral("1000")};
     return choices;
+}
+
+bool refusedByPremiumRule(const PolicySlot& policy, int age)
+{
+    // The growing pension must be paid up by its start age.
+    return policy.productCode == QStringLiteral("CMBS") && age + val(policy.optionLink) > val(policy.optionalLink);
 }
 
 BookCheckReport CheckBook(ProductDb& product, const QString& companyFullName)

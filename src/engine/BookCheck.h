@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "clients/Records.h"
+
 namespace ance {
 
 class ProductDb;
@@ -23,7 +25,11 @@ struct BookCheckReport {
 // Checks the book against the calculators of the insurer named `companyFullName`.
 BookCheckReport CheckBook(ProductDb& product, const QString& companyFullName);
 
-// The answers of the extra-choice dialog for a main product (empty for none).
-QStringList extraChoicesFor(const QString& productCode);
+// The answers of the extra-choice dialog for a main product offered at `age` (empty for none).
+QStringList extraChoicesFor(const QString& productCode, int age = 0);
+
+// True when the premium rule refuses the policy at this age whatever the book holds (the
+// editor then drops it as not valid for the insured).
+bool refusedByPremiumRule(const PolicySlot& policy, int age);
 
 } // namespace ance
