@@ -264,23 +264,23 @@ ProductSpec readProduct(const SourceFile& source, const SourceSection& section, 
             const QStringList parts = e.value.split(QStringLiteral(" | "));
             if (parts.size() != 4)
                 throw BookError(QStringLiteral("xjlong 应写作“表名 | 条件 | 键列=公式 … | 费率列”"));
-            LongFormSpec spec;
-            spec.table = parts[0].trimmed();
-            spec.line = e.line;
-            spec.when = Expr::parse(parts[1].trimmed(), p.symbols);
+            LongFormSpec form;
+            form.table = parts[0].trimmed();
+            form.line = e.line;
+            form.when = Expr::parse(parts[1].trimmed(), p.symbols);
             for (const QString& pair : parts[2].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
                 const int eq = pair.indexOf(u'=');
                 if (eq <= 0)
                     throw BookError(QStringLiteral("键列应写作 列名=公式：%1").arg(pair));
-                spec.keys.append({pair.left(eq), Expr::parse(pair.mid(eq + 1), p.symbols)});
+                form.keys.append({pair.left(eq), Expr::parse(pair.mid(eq + 1), p.symbols)});
             }
-            spec.rateColumns = parts[3].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-            for (const QString& c : spec.rateColumns)
+            form.rateColumns = parts[3].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            for (const QString& c : form.rateColumns)
                 if (c != u"MaleRate" && c != u"FemaleRate" && c != u"Rate")
                     throw BookError(QStringLiteral("费率列应为 MaleRate、FemaleRate 或 Rate：%1").arg(c));
-            if (spec.keys.isEmpty() || spec.rateColumns.isEmpty())
+            if (form.keys.isEmpty() || form.rateColumns.isEmpty())
                 throw BookError(QStringLiteral("xjlong 缺少键列或费率列"));
-            p.longForms << spec;
+            p.longForms << form;
         } catch (const BookError& err) {
             throw err.at(source.path, e.line);
         }

@@ -90,22 +90,22 @@ void writeCaseShapes(const ProductSpec& p, const PolicyCase& c, const std::array
 {
     std::vector<double> vars = caseVariables(p, c);
     const int N = c.insureYears;
-    for (const LongFormSpec& spec : p.longForms) {
+    for (const LongFormSpec& form : p.longForms) {
         QStringList columns;
-        for (const auto& key : spec.keys)
+        for (const auto& key : form.keys)
             columns << key.first;
-        columns << spec.rateColumns;
-        const QString table = expandCase(spec.table, c, Unisex);
+        columns << form.rateColumns;
+        const QString table = expandCase(form.table, c, Unisex);
         for (int t = 1; t <= N; ++t) {
             vars[SlotT] = t;
             vars[SlotA] = c.entryAge + t;
-            if (spec.when.eval(vars.data(), 1.0) == 0.0)
+            if (form.when.eval(vars.data(), 1.0) == 0.0)
                 continue;
             std::vector<int> keys;
-            for (const auto& key : spec.keys)
+            for (const auto& key : form.keys)
                 keys.push_back(int(std::lround(key.second.eval(vars.data()))));
             std::vector<double> rates;
-            for (const QString& column : spec.rateColumns) {
+            for (const QString& column : form.rateColumns) {
                 const Sex sex = column.startsWith(QStringLiteral("Male")) ? Male
                                 : column.startsWith(QStringLiteral("Female")) ? Female
                                                                               : Unisex;
