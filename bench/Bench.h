@@ -11,14 +11,10 @@ void benchClients();
 void benchEngine();
 // The route lookup.
 void benchRoutes();
-// LoadContract and RunIllustration of a full Ping An plan on the Ping An sample book.
-void benchPingAn();
 // The slide show of a 15-policy plan.
 void benchSlides();
 // LoadContract and RunIllustration on the plan file `planFile` under the book of `insurer`
 // (its code; `productDb` replaces the built-in book when not empty). Returns the exit code.
 int benchBook(const QString& insurer, const QString& planFile, const QString& productDb);
-// LoadContract and RunIllustration on the China Pacific book at `bookPath`.
-void benchCpic(const QString& bookPath);
 
 } // namespace ance::bench

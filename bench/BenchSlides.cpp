@@ -49,7 +49,7 @@ void storePlan(ClientSession& session, ScriptedPrompter& prompter)
     Transaction transaction(session.db);
     for (int i = 0; i < kMaxPolicies; ++i) {
         const int id = int(NewRecordId(session.db, QStringLiteral("Main")));
-        session.db.exec(QStringLiteral("INSERT INTO Main VALUES (?1,?2,?3,?4,'KNZS','20年缴','',?5,0,'')"),
+        session.db.exec(QStringLiteral("INSERT INTO Main VALUES (?1,?2,?3,?4,'KNZS','20年缴','',?5,0,'',NULL)"),
                         {id, session.plan.plan.id, person, person, 10 + i});
         for (const QString& rider : riders)
             session.db.exec(QStringLiteral("INSERT INTO Attachment VALUES (?1,?2,?3,'一年期','',1,0,'')"),

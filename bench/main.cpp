@@ -1,5 +1,5 @@
 // ance-bench: speed figures of the core, one "name: value" line each.
-//   ance-bench                                   every figure of the China Life book
+//   ance-bench                                   every figure; China Pacific and Ping An on bench/plans
 //   ance-bench --book CODE --plan FILE.json [--product-db FILE]
 //                                                LoadContract and RunIllustration of a plan file
 //                                                under the book of insurer CODE (CLIC, CPIC, PA)
@@ -31,8 +31,12 @@ int main(int argc, char** argv)
     ance::bench::benchClients();
     ance::bench::benchEngine();
     ance::bench::benchRoutes();
-    ance::bench::benchPingAn();
     ance::bench::benchSlides();
-    ance::bench::benchCpic(value("--cpic-db").isEmpty() ? QStringLiteral(ANCE_CPIC_BOOK) : value("--cpic-db"));
+    // A full plan of every other insurer, on its built-in book.
+    for (const char* insurer : {"CPIC", "PA"}) {
+        const QString code = QString::fromLatin1(insurer);
+        if (const int failed = ance::bench::benchBook(code, QStringLiteral(ANCE_BENCH_PLANS "/") + code + QStringLiteral("-15x15.json"), {}))
+            return failed;
+    }
     return 0;
 }
