@@ -87,15 +87,8 @@ void benchSlides()
         SlideShowResult result;
         auto makeShow = [&](const QString& format) {
             const ProposalInput proposal = proposalInputFrom(preview, plan, client, product, programFolder, programToday());
-            SlideShowInput input;
-            input.values = slideValuesFrom(proposal, plan, client, QDateTime(programToday(), QTime(10, 0)));
-            input.pptFolder = programFolder + QStringLiteral("PowerPoint/PPT");
-            input.potFolder = programFolder + QStringLiteral("PowerPoint/Pot");
-            input.pictures.picFolder = programFolder + QStringLiteral("PowerPoint/Pic");
-            input.pictures.agentPhoto = proposal.agentPhoto;
-            input.pictures.insurerLogo = insurerLogoPicture();
-            for (size_t i = 0; i < input.pictures.charts.size(); ++i)
-                input.pictures.charts[i] = proposal.charts[i];
+            const SlideShowInput input =
+                slideShowInputFrom(proposal, plan, client, programFolder, QDateTime(programToday(), QTime(10, 0)));
             result = GenerateSlideShow(kSlideMode, slideDb, format, input, out);
         };
         const auto median = [&](const QString& format) {

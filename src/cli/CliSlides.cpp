@@ -59,15 +59,8 @@ int cmdSlides(Context& context)
             QElapsedTimer timer;
             timer.start();
             const ProposalInput proposal = proposalInputFrom(preview, plan, client, product, programFolder, programToday());
-            SlideShowInput input;
-            input.values = slideValuesFrom(proposal, plan, client, QDateTime(programToday(), QTime::currentTime()));
-            input.pptFolder = programFolder + QStringLiteral("PowerPoint/PPT");
-            input.potFolder = programFolder + QStringLiteral("PowerPoint/Pot");
-            input.pictures.picFolder = programFolder + QStringLiteral("PowerPoint/Pic");
-            input.pictures.agentPhoto = proposal.agentPhoto;
-            input.pictures.insurerLogo = insurerLogoPicture();
-            for (size_t i = 0; i < input.pictures.charts.size(); ++i)
-                input.pictures.charts[i] = proposal.charts[i];
+            const SlideShowInput input =
+                slideShowInputFrom(proposal, plan, client, programFolder, QDateTime(programToday(), QTime::currentTime()));
             result = GenerateSlideShow(mode, slideDb, formatName, input, path);
             times << double(timer.nsecsElapsed()) / 1e6;
             if (!result.ok)

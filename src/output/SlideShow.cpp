@@ -1,6 +1,7 @@
 #include "SlideShow.h"
 
 #include "Pptx.h"
+#include "ProposalInput.h"
 #include "app/Environment.h"
 #include "core/Sqlite.h"
 
@@ -213,6 +214,21 @@ QImage ResolveSlidePicture(const QString& reference, const SlidePictures& pictur
     if (fellBack)
         *fellBack = picture.isNull();
     return picture.isNull() ? sampleSlidePicture() : picture;
+}
+
+SlideShowInput slideShowInputFrom(const ProposalInput& proposal, const LoadedPlan& plan, Db& clientDb,
+                                  const QString& programFolder, const QDateTime& now)
+{
+    SlideShowInput input;
+    input.values = slideValuesFrom(proposal, plan, clientDb, now);
+    input.pptFolder = programFolder + QStringLiteral("PowerPoint/PPT");
+    input.potFolder = programFolder + QStringLiteral("PowerPoint/Pot");
+    input.pictures.picFolder = programFolder + QStringLiteral("PowerPoint/Pic");
+    input.pictures.agentPhoto = proposal.agentPhoto;
+    input.pictures.insurerLogo = insurerLogoPicture();
+    for (size_t i = 0; i < input.pictures.charts.size(); ++i)
+        input.pictures.charts[i] = proposal.charts[i];
+    return input;
 }
 
 SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QString& formatName, const SlideShowInput& input,

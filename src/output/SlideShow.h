@@ -80,6 +80,11 @@ struct SlideShowInput {
     SlidePictures pictures;
 };
 
+// The show's input for a plan: the placeholder values and pictures of its proposal input, with
+// the file pages, designs and pictures of the program folder's PowerPoint/ folders.
+SlideShowInput slideShowInputFrom(const ProposalInput& proposal, const LoadedPlan& plan, Db& clientDb,
+                                  const QString& programFolder, const QDateTime& now);
+
 struct SlideShowResult {
     bool ok = false;
     QString status;  // the generation window's last status line

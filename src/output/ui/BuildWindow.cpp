@@ -267,14 +267,8 @@ void GenerateSlideShowWindow(QWidget* parent, const PreviewData& preview, const 
         ProductDb product(appState().databases.product);
         const ProposalInput proposal =
             proposalInputFrom(preview, loadedPlan(), client, product, appState().paths.programFolder, programToday());
-        input.values = slideValuesFrom(proposal, loadedPlan(), client, QDateTime(programToday(), QTime::currentTime()));
-        input.pptFolder = appState().paths.programFolder + QStringLiteral("PowerPoint/PPT");
-        input.potFolder = appState().paths.programFolder + QStringLiteral("PowerPoint/Pot");
-        input.pictures.picFolder = appState().paths.programFolder + QStringLiteral("PowerPoint/Pic");
-        input.pictures.agentPhoto = proposal.agentPhoto;
-        input.pictures.insurerLogo = insurerLogoPicture();
-        for (size_t i = 0; i < input.pictures.charts.size(); ++i)
-            input.pictures.charts[i] = proposal.charts[i];
+        input = slideShowInputFrom(proposal, loadedPlan(), client, appState().paths.programFolder,
+                                   QDateTime(programToday(), QTime::currentTime()));
     } catch (const DbError& error) {
         ShowMessage(error.message(), kStyleError, kProductTitle, parent);
         return;
