@@ -3,6 +3,9 @@
 #pragma once
 
 #include "app/Startup.h"
+#include "app/DataFolder.h"
+#include "core/Ini.h"
+#include "product/EmbeddedBooks.h"
 #include "core/Prompter.h"
 #include "ui/MessageBox.h"
 #include "ui/SkinWidgets.h"
@@ -22,17 +25,25 @@
 namespace ance::test {
 
 // A data folder installed and started as the program does, with a fixed today and the
-// product book of this build.
+// product book of this build. With an insurer's full name, Aveno.ini names that insurer and
+// the program starts on its built-in book, as an agent of that insurer would.
 class UiHome {
 public:
-    explicit UiHome(const QDate& today = QDate(2026, 12, 15))
+    explicit UiHome(const QDate& today = QDate(2026, 12, 15), const QString& insurer = {})
     {
         StartupOptions options;
         options.home = m_dir.path() + QStringLiteral("/home");
         options.today = today;
-        options.productDb = QStringLiteral(ANCE_PRODUCT_DB);
         ScriptedPrompter prompter;
-        m_ok = InitApplication(prompter, options, {});
+        if (insurer.isEmpty()) {
+            options.productDb = QStringLiteral(ANCE_PRODUCT_DB);
+            m_ok = InitApplication(prompter, options, {});
+            return;
+        }
+        QString error;
+        m_ok = installDataFolder(options.home, &error)
+               && WriteIniValue(QStringLiteral("Main"), QStringLiteral("公司"), insurer, options.home + QStringLiteral("/Aveno.ini"))
+               && InitApplication(prompter, options, embeddedBooks());
     }
     ~UiHome() { ShutdownCleanup(); }
     bool ok() const { return m_ok; }
