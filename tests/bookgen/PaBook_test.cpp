@@ -8,6 +8,7 @@
 #include "engine/BookCheck.h"
 #include "engine/Illustration.h"
 #include "engine/Insurers.h"
+#include "preview/Responsibilities.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,32 @@ TEST(PaBook, AnnuityMethodsAndFrequenciesAgree)
     // A woman lives longer: less a year for the same premium.
     EXPECT_LT(paBook().premiumRate(QStringLiteral("Px_NianJin_F"), QStringLiteral("YA"), 60).value(),
               paBook().premiumRate(QStringLiteral("Px_NianJin_M"), QStringLiteral("YA"), 60).value());
+}
+
+// The hospital expense rider's texts read its limits from Px_ZYFY (items with a blank after
+// them), per unit, in the insured's column of its option; every key of the book is known.
+TEST(PaBook, HospitalExpenseTextShowsItsLimits)
+{
+    EXPECT_TRUE(unknownDescriptionKeys(paBook()).isEmpty()) << unknownDescriptionKeys(paBook()).join(u' ').toStdString();
+    const QVector<DescriptionRow> rows = paBook().descriptions(QStringLiteral("ZYFY"));
+    ASSERT_EQ(rows.size(), 1);
+    ResponsibilityContext context;
+    context.policy.productCode = QStringLiteral("ZYFY");
+    context.policy.optionLink = QStringLiteral("01");
+    context.policy.baseValue = 10;
+    context.policy.singleBaoE = 1000;
+    context.insured.name = QStringLiteral("王强");
+    context.insured.isMale = true;
+    context.insured.age = 40;
+    context.holder = context.insured;
+    QStringList unknown;
+    const QString text = ResolveResponsibilityText(paBook(), rows[0].text, context, &unknown);
+    EXPECT_TRUE(unknown.isEmpty());
+    EXPECT_FALSE(text.contains(u'#')) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("累计以10000元为限，其中床位费每日以50元为限，手术费以3000元为限"))) << text.toStdString();
+    context.insured.isMale = false;
+    context.policy.baseValue = 2;
+    EXPECT_TRUE(ResolveResponsibilityText(paBook(), rows[0].text, context).contains(QStringLiteral("累计以2000元为限"))) << text.toStdString();
 }
 
 TEST(PaBook, JointAgeShiftsGrowWithTheAgeDifference)
