@@ -20,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -533,6 +534,54 @@ private slots:
         QCOMPARE(loadedPlan().policies[1].payYears, 20);
         QCOMPARE(loadedPlan().riders[1][1].productCode, QStringLiteral("FSJLC"));
         QCOMPARE(clientValue(QStringLiteral("SELECT Fee FROM Main")).toDouble(), 2460.0);
+    }
+
+    // Pictures of the policy dialog on the two-life product and of the spouse's extra choice,
+    // for a person to look at (only with ANCE_SCREENSHOTS set).
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("ANCE_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("ANCE_SCREENSHOTS not set");
+        QDir().mkpath(folder);
+        const auto save = [&](QWidget* w, const QString& name) {
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QTest::qWait(50);
+            QVERIFY(w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png")));
+        };
+        ModalDriver driver;
+        driver.then(parties(QStringLiteral("王强"), QStringLiteral("刘芳")));
+        driver.then(pickProduct(kTwoLives, QStringLiteral("20年缴"), QStringLiteral("20")));
+        driver.then(addRider(kWaiverOther));
+        driver.then(pickProduct(kWaiverOther, QStringLiteral("20年缴"), QString()));
+        driver.then(addRider(QStringLiteral("住院津贴")));
+        driver.then(pickProduct(QStringLiteral("住院津贴"), QString(), QStringLiteral("2")));
+        driver.then([&](QWidget* w) {
+            save(w, QStringLiteral("pa-policy-two-lives"));
+            store()(w);
+        });
+        m_window->planPage()->addPolicy();
+        QVERIFY(driver.done());
+
+        driver.then(parties(QStringLiteral("王强"), QStringLiteral("王强")));
+        driver.then(pickProduct(kWholeLife, QStringLiteral("20年缴"), QStringLiteral("10")));
+        driver.then(addRider(QStringLiteral("配偶意外伤害")));
+        driver.then(pickProduct(QStringLiteral("配偶意外伤害"), QString(), QStringLiteral("5")));
+        driver.then([&](QWidget* w) {
+            auto* d = qobject_cast<InsTempDialog*>(w);
+            QVERIFY(d);
+            save(w, QStringLiteral("pa-extra-choice-spouse"));
+            d->choiceList()->setCurrentIndex(0);
+            QTest::mouseClick(d->okButton(), Qt::LeftButton);
+        });
+        driver.then([&](QWidget* w) {
+            save(w, QStringLiteral("pa-policy-spouse-rider"));
+            store()(w);
+        });
+        m_window->planPage()->addPolicy();
+        QVERIFY(driver.done());
+        m_window->show();
+        save(m_window.get(), QStringLiteral("pa-plan-grid"));
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "preview/ui/PreviewWindow.h"
 #include "ui/Skin.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QtTest>
@@ -98,6 +99,29 @@ private slots:
 
         // The simple page takes the middle scenario's account.
         QVERIFY(column(window.grid(6), QStringLiteral("投连账户[中]")) > 0);
+    }
+
+    // Pictures of the unit-linked page as table and chart (only with ANCE_SCREENSHOTS set).
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("ANCE_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("ANCE_SCREENSHOTS not set");
+        QDir().mkpath(folder);
+        PreviewWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto save = [&](const QString& name) {
+            QTest::qWait(50);
+            QVERIFY(window.grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png")));
+        };
+        for (int page : {1, 2, 5, 6}) {
+            window.showPage(page);
+            save(QStringLiteral("pa-preview-page%1-table").arg(page));
+        }
+        window.link(QStringLiteral(" ◆显示图表"))->click();
+        window.showPage(5);
+        save(QStringLiteral("pa-preview-page5-chart"));
     }
 
 private:
