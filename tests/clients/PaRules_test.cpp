@@ -90,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TwoLives{"WifeOf40HusbandOf38", false, 40, true, 38, "FemaleB"},
                       TwoLives{"SameAgeInsuredTheWoman", false, 40, true, 40, "MaleB"},
                       TwoLives{"SameAgeInsuredTheMan", true, 40, false, 40, "FemaleB"},
-                      TwoLives{"FiftyTwoApart", true, 22, false, 74, "FemaleB"}),
+                      TwoLives{"FiftyTwoApart", true, 22, false, 74, "FemaleB"},
+                      // Couples whose shifted age passes 75: the rates run to 85.
+                      TwoLives{"FiftyTwoApartTheManOlder", false, 22, true, 74, "MaleB"},
+                      TwoLives{"WifeOf60HusbandOf78", false, 60, true, 78, "MaleB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The columns differ where the rows above tell them apart, so the cases above pick one.
