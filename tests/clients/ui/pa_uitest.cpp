@@ -445,6 +445,39 @@ private slots:
         QCOMPARE(hospitalPremium, QString::number(plan.riders[1][1].premium, 'f', 1));
     }
 
+    // No waiver on a single premium, nor once a rider paid over another term is chosen.
+    void waiverNeedsTheMainPaymentTerm_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("rider");
+        QTest::newRow("single premium") << QStringLiteral("趸缴") << QString();
+        QTest::newRow("one-year rider chosen") << QStringLiteral("20年缴") << QStringLiteral("住院津贴");
+    }
+    void waiverNeedsTheMainPaymentTerm()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, rider);
+        ModalDriver driver;
+        QStringList riders;
+        driver.then(parties(QStringLiteral("王强"), QStringLiteral("王强")));
+        driver.then(pickProduct(kWholeLife, option, QStringLiteral("10")));
+        if (!rider.isEmpty()) {
+            driver.then(addRider(rider));
+            driver.then(pickProduct(rider, QString(), QStringLiteral("2")));
+        }
+        driver.then([&](QWidget* w) {
+            auto* d = qobject_cast<ContractDialog*>(w);
+            QVERIFY(d);
+            riders = available(d);
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        m_window->planPage()->addPolicy();
+        QVERIFY(driver.done());
+        QVERIFY(!riders.isEmpty());
+        QVERIFY(!riders.contains(kWaiverSelf));
+        QVERIFY(!riders.contains(kWaiverOther));
+    }
+
     // The waiver for another holder is offered to a holder of 20 to 50 insuring someone else;
     // the one for the holder himself is not.
     void waiverForAnotherHolder_data()
