@@ -20,6 +20,7 @@
 #include "product/ProductDb.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -542,6 +543,80 @@ private slots:
                 if (universal->item(r, c) && universal->item(r, c)->text().remove(u',') == QStringLiteral("6000"))
                     typedPremiumShown = true;
         QVERIFY(typedPremiumShown);
+        window.close();
+    }
+
+    // Pictures of the policy editor and the preview on the China Pacific book, for a person
+    // to look at (scripts/screenshots_cpic.sh); skipped unless ANCE_SCREENSHOTS names a folder.
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("ANCE_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("ANCE_SCREENSHOTS not set");
+        QDir().mkpath(folder);
+        auto save = [&](QWidget* w, const QString& name) {
+            QTest::qWait(50);
+            QVERIFY(w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png")));
+        };
+        const QString father = QStringLiteral("陈父");
+        PolicyDriver driver;
+        driver.on<ContractDialog>(startPolicy(father, father));
+        driver.on<ProductDialog>([&](QWidget* w) {
+            auto* d = qobject_cast<ProductDialog*>(w);
+            clickItem(d->productList(), d->productList()->findItems(productName(QStringLiteral("CSYLA")), Qt::MatchExactly).front());
+            pickByKeys(d->mainOptions(), QStringLiteral("年缴至领取年龄"));
+            pickByKeys(d->secondaryOptions(), QStringLiteral("60周岁领取"));
+            d->baseBox()->setFocus();
+            d->baseBox()->selectAll();
+            QTest::keyClicks(d->baseBox(), QStringLiteral("10"));
+            save(w, QStringLiteral("cpic-product-dialog"));
+            QTest::mouseClick(d->okButton(), Qt::LeftButton);
+        });
+        driver.on<InsTempDialog>([&](QWidget* w) {
+            save(w, QStringLiteral("cpic-extra-choice-list"));
+            chooseExtra(QStringLiteral("请选择养老金领取方式："), QStringLiteral("按年领取"))(w);
+        });
+        driver.on<ContractDialog>([&](QWidget* w) {
+            auto* d = qobject_cast<ContractDialog*>(w);
+            clickItem(d->availableList(), d->availableList()->findItems(productName(QStringLiteral("FYWYL"), true), Qt::MatchExactly).front());
+            QTest::mouseClick(d->button(QStringLiteral("add")), Qt::LeftButton);
+        });
+        driver.on<ProductDialog>(pickProduct(productName(QStringLiteral("FYWYL"), true), QString(), QString(), QStringLiteral("10")));
+        driver.on<ContractDialog>([&](QWidget* w) {
+            save(w, QStringLiteral("cpic-policy-dialog"));
+            confirmPolicy()(w);
+        });
+        m_window->planPage()->addPolicy();
+        driver.on<ContractDialog>(startPolicy(father, father));
+        driver.on<ProductDialog>(pickProduct(productName(QStringLiteral("CHLQ")), QStringLiteral("20年缴"), QString(), QStringLiteral("20")));
+        driver.on<ContractDialog>(confirmPolicy());
+        m_window->planPage()->addPolicy();
+        driver.on<ContractDialog>(startPolicy(father, father));
+        driver.on<ProductDialog>(pickProduct(productName(QStringLiteral("CFLQ")), QStringLiteral("至70周岁"), QString(), QStringLiteral("100")));
+        driver.on<InsTempDialog>([&](QWidget* w) {
+            save(w, QStringLiteral("cpic-extra-choice-premium"));
+            typeExtra(QStringLiteral("6000"))(w);
+        });
+        driver.on<ContractDialog>(confirmPolicy());
+        m_window->planPage()->addPolicy();
+        QVERIFY(driver.done());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        save(m_window.get(), QStringLiteral("cpic-plan-page"));
+        m_window->hide();
+
+        PreviewWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int page : {0, 1, 2, 3, 4, 6}) {
+            window.showPage(page);
+            save(&window, QStringLiteral("cpic-preview-page%1-table").arg(page));
+        }
+        window.link(QStringLiteral(" ◆显示图表"))->click();
+        for (int page : {2, 3, 4, 6}) {
+            window.showPage(page);
+            save(&window, QStringLiteral("cpic-preview-page%1-chart").arg(page));
+        }
         window.close();
     }
 
