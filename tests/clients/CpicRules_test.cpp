@@ -3,6 +3,7 @@
 // terms and prices it with CalcFee; the expected premiums are read from the book's tables.
 #include "ClientFixture.h"
 
+#include "core/Text.h"
 #include "support/CpicBook.h"
 
 #include <functional>
@@ -163,6 +164,51 @@ TEST_F(CpicRulesTest, MainProductsTermsAndPremiums)
             ASSERT_FALSE(std::isnan(perUnit));
             EXPECT_EQ(p.singleBaoE, qRound(perUnit));
         }
+    }
+}
+
+// CSYLA: every combination of the options offered at one age, with either way of taking the
+// pension. Paid to the start age ("AAA"), at once, or over the years of the title; covered
+// for life, or to the start age for a lump sum. A combination the book has no rate for (paid
+// past the start) is not kept.
+TEST_F(CpicRulesTest, PensionTermsForEveryOptionCombination)
+{
+    for (const bool male : {true, false}) {
+        const int age = 35;
+        QVector<std::pair<QString, QString>> mains, starts; // title, link
+        Statement& s = book->query(QStringLiteral("SELECT Title, Link, Optional FROM MainOption WHERE Main='CSYLA' "
+                                                  "AND sAge<=?1 AND eAge>=?1 ORDER BY ID"),
+                                   {age});
+        while (s.next())
+            (s.value(2).toInt() ? starts : mains) << std::pair{s.value(0).toString(), s.value(1).toString()};
+        s.reset();
+        ASSERT_EQ(mains.size(), 4);
+        ASSERT_EQ(starts.size(), 4); // 40, 50, 55 and 60
+        for (const auto& [option, link] : mains)
+            for (const auto& [start, startLink] : starts)
+                for (const QString& extra : {QStringLiteral("105"), QStringLiteral("01")}) {
+                    const QString tag = option + start + extra + (male ? u'男' : u'女');
+                    SCOPED_TRACE(tag.toStdString());
+                    startCase(tag);
+                    const int insured = addMember(tag, male, age);
+                    makePlan(tag);
+                    storePolicy(insured, insured, QStringLiteral("CSYLA"), option, start, 1, extra);
+                    LoadContract(*session);
+                    const int s0 = int(val(start));
+                    const int pay = link == u"AAA" ? s0 - age : link == u"01" ? 1 : int(val(option));
+                    const double perUnit =
+                        rate(QStringLiteral("FL_CSYLA_") + startLink, (male ? QStringLiteral("M") : QStringLiteral("F")) + link, age);
+                    if (std::isnan(perUnit)) {
+                        EXPECT_GT(age + pay, s0); // only a term running past the start goes unpriced
+                        EXPECT_EQ(plan.policyCount, 0);
+                        continue;
+                    }
+                    ASSERT_EQ(plan.policyCount, 1);
+                    const PolicySlot& p = plan.policies[1];
+                    EXPECT_EQ(p.payYears, pay);
+                    EXPECT_EQ(p.insureYears, extra == u"01" ? s0 - age : 105 - age);
+                    EXPECT_FLOAT_EQ(p.premium, float(perUnit));
+                }
     }
 }
 
