@@ -42,7 +42,8 @@ CREATE INDEX "TempMainPID" ON "TempMain" ("PID");
 CREATE INDEX "TempAttachmentMID" ON "TempAttachment" ("MID");
 
 INSERT INTO "User" VALUES ('', '', '', '', '', '', '', '', '', '', '', '', '');
-INSERT INTO "Company" VALUES ('中国人寿保险股份有限公司', '', '', '', '', '', '');
+-- The name is left empty: it reads as the insurer named in Aveno.ini until the agent saves one.
+INSERT INTO "Company" VALUES ('', '', '', '', '', '', '');
 
 INSERT INTO "WordOption" VALUES
  (10,  '页眉页脚', '每页的页眉显示代理人的头衔、姓名和联系方式，以及制作日期和方案书编号；页脚显示重要申明。页眉页脚总是输出。', 1, 1, 1),

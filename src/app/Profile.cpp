@@ -73,7 +73,14 @@ int userFieldLimit(const QString& column)
     return limits.value(column, 255);
 }
 
-ProfileFields LoadCompanyProfile(Db& clientDb) { return loadRow(clientDb, QStringLiteral("Company"), companyColumns()); }
+ProfileFields LoadCompanyProfile(Db& clientDb)
+{
+    ProfileFields fields = loadRow(clientDb, QStringLiteral("Company"), companyColumns());
+    // An empty name (as a new client database has it) is the configured insurer's, as on saving.
+    if (fields.value(QStringLiteral("Name")).isEmpty())
+        fields[QStringLiteral("Name")] = configuredCompanyName();
+    return fields;
+}
 
 ProfileFields LoadUserProfile(Db& clientDb) { return loadRow(clientDb, QStringLiteral("User"), userColumns()); }
 

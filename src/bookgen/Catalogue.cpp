@@ -103,7 +103,7 @@ const QStringList kProductKeys = {
     QStringLiteral("optbaoe"), QStringLiteral("mortality"), QStringLiteral("loading"), QStringLiteral("kind"),
     QStringLiteral("rule"), QStringLiteral("payrule"), QStringLiteral("rows"), QStringLiteral("maxend"),
     QStringLiteral("death"), QStringLiteral("survival"), QStringLiteral("paying"), QStringLiteral("premium"),
-    QStringLiteral("decrement"), QStringLiteral("valid"), QStringLiteral("nocv"), QStringLiteral("paidupdeath"),
+    QStringLiteral("decrement"), QStringLiteral("valid"), QStringLiteral("nocv"), QStringLiteral("paidupdeath"), QStringLiteral("paidupsurvival"),
     QStringLiteral("cost"), QStringLiteral("fl"), QStringLiteral("xj"), QStringLiteral("zb"), QStringLiteral("aaa"),
     QStringLiteral("zbaaa"), QStringLiteral("px"), QStringLiteral("pxcolumn"), QStringLiteral("endvalue"),
     QStringLiteral("occupation"),
@@ -250,6 +250,7 @@ ProductSpec readProduct(const SourceFile& source, const SourceSection& section, 
     p.valid = expr("valid");
     p.noCashValue = expr("nocv");
     p.paidUpDeath = expr("paidupdeath");
+    p.paidUpSurvival = expr("paidupsurvival");
     p.cost = expr("cost");
     p.endValue = expr("endvalue");
     p.xjWhen = expr("xjwhen");

@@ -84,7 +84,7 @@ struct ProductSpec {
 
     // endValue: what the policy is worth when its cover ends (at 105 for whole life) without a
     // survival benefit paid then; it is the reserve and cash value of the last year.
-    Expr death, survival, paying, premium, decrement, valid, noCashValue, paidUpDeath, cost, endValue;
+    Expr death, survival, paying, premium, decrement, valid, noCashValue, paidUpDeath, paidUpSurvival, cost, endValue;
     QString occupation; // rule "jobfee" of a main product: the basis's occupation rates used
 
     QString fl, xj, zb, aaa, zbAaa, px, pxColumn;

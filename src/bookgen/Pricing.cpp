@@ -129,6 +129,7 @@ void Pricer::run(const PolicyCase& c, double premium, double sumAssured, Valuati
     const double net = premium * (1.0 - loading(p, n, N));
     out.reserve.assign(size_t(N) + 1, 0.0);
     out.survival.assign(size_t(N) + 1, 0.0);
+    out.leftOut.assign(size_t(N) + 1, 0.0);
     if (!p.endValue.isEmpty()) {
         vars[SlotT] = N;
         vars[SlotA] = x + N;
@@ -150,6 +151,10 @@ void Pricer::run(const PolicyCase& c, double premium, double sumAssured, Valuati
         out.survival[size_t(t)] = survival;
         out.reserve[size_t(t) - 1] = m_v * (dec * death + (1.0 - dec) * (survival + out.reserve[size_t(t)]))
                                      - (pays[size_t(t)] ? net : 0.0);
+        if (!p.paidUpSurvival.isEmpty()) {
+            const double left = t > n ? survival - p.paidUpSurvival.eval(vars.data()) : 0.0;
+            out.leftOut[size_t(t) - 1] = m_v * (1.0 - dec) * (left + out.leftOut[size_t(t)]);
+        }
     }
     out.premium = premium;
     out.sumAssured = sumAssured;
@@ -199,6 +204,9 @@ Valuation Pricer::valueAt(const PolicyCase& c, double premium, double sumAssured
     // Cash values: the reserve less a surrender charge that falls to nothing by year 10. The
     // last year's reserve is what remains after that year's benefits: nothing when the
     // maturity is paid as a survival benefit (it is not shown twice), the end value otherwise.
+    // Survival benefits that the paid-up factors leave out (they depend on the policy year,
+    // while a paid-up factor has one value for every entry age) are left out of the cash
+    // values after the payment term as well, so the values run on into the paid-up factors.
     const int N = c.insureYears;
     v.cashValue.assign(size_t(N) + 1, 0.0);
     std::vector<double> vars = variables(p, *c.main, c.secondary);
@@ -209,7 +217,7 @@ Valuation Pricer::valueAt(const PolicyCase& c, double premium, double sumAssured
     for (int t = 1; t <= N; ++t) {
         vars[SlotT] = t;
         vars[SlotA] = c.entryAge + t;
-        double cv = std::max(0.0, v.reserve[size_t(t)] - surrenderCharge(c.payYears, t) * premium);
+        double cv = std::max(0.0, v.reserve[size_t(t)] - v.leftOut[size_t(t)] - surrenderCharge(c.payYears, t) * premium);
         if (!p.noCashValue.isEmpty() && p.noCashValue.eval(vars.data()) != 0.0)
             cv = 0.0;
         v.cashValue[size_t(t)] = cv;
@@ -230,6 +238,7 @@ std::vector<double> Pricer::paidUpFactors(const ProductSpec& p, const OptionSpec
     vars[SlotSA] = p.singleBaoE;
     vars[SlotMale] = sex == Male ? 1.0 : sex == Female ? 0.0 : 0.5;
     const Expr& death = p.paidUpDeath.isEmpty() ? p.death : p.paidUpDeath;
+    const Expr& benefit = p.paidUpSurvival.isEmpty() ? p.survival : p.paidUpSurvival;
     double next = 0.0; // value at attained age a, after the benefits of that age
     for (int a = endAge; a >= 1; --a) {
         const int age = a - 1;
@@ -245,7 +254,7 @@ std::vector<double> Pricer::paidUpFactors(const ProductSpec& p, const OptionSpec
         vars[SlotAge] = age;
         const double dec = p.decrement.isEmpty() ? q[size_t(age)]
                                                  : std::clamp(p.decrement.eval(vars.data()), 0.0, 1.0);
-        const double survival = p.survival.eval(vars.data());
+        const double survival = benefit.eval(vars.data());
         const double before = m_v * (dec * death.eval(vars.data()) + (1.0 - dec) * (survival + next));
         if (age >= 1 && age < endAge)
             factors[size_t(age)] = before;

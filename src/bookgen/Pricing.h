@@ -30,6 +30,9 @@ struct Valuation {
     std::vector<double> reserve;   // V[t], t = 0..N, after the benefits of year t
     std::vector<double> survival;  // SB[t], t = 1..N (index 0 unused)
     std::vector<double> cashValue; // CV[t], t = 1..N (index 0 unused)
+    // With "paidupsurvival": the value at t of the survival benefits left out of the paid-up
+    // factors (survival − paidupsurvival) that fall after the payment term.
+    std::vector<double> leftOut;
 };
 
 class Pricer {

@@ -245,8 +245,13 @@ std::optional<double> itemPremium(ProductDb& product, Item& item, Parties& who, 
         return premiumAccidentMedical(product, item, who);
     if (code == u"FFDA" || code == u"FFDB" || code == u"FFDC")
         return 0.0;
-    if (code == u"LJNJ")
+    if (code == u"LJNJ") {
+        // The pension must start after the insured's age (a preset made for a younger
+        // insured can carry a start age already passed): nothing to pay into otherwise.
+        if (val(item.extraOption) <= age)
+            return std::nullopt;
         return bf * 1000;
+    }
     if (code == u"CNGA")
         return premiumCNGA(product, item, who);
     if (code == u"HLLA" || code == u"HLLB" || code == u"HLLC" || code == u"HLLD") {

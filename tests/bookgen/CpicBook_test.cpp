@@ -222,6 +222,44 @@ TEST(CpicBook, WholeLifePaidUpFactorsRiseToTheirEndValue)
     }
 }
 
+// After the payment term the calculators read the cash value from the paid-up row of
+// XJ_AAA by attained age. At the switch year n that value must not fall below the policy's own
+// value at the same moment (the by-year row at year n, after that year's benefits): one
+// paid-up row serves every entry age, so it cannot hold benefits fixed by the policy year.
+TEST(CpicBook, PaidUpFactorsTakeOverTheCashValuesWithoutADrop)
+{
+    const QStringList tables = tablesMatching(QStringLiteral("^XJ_"));
+    const QStringList attained = cpic().columnNames(QStringLiteral("XJ_AAA"));
+    int compared = 0;
+    for (const QVariantList& paidUp : rowsOf(QStringLiteral("XJ_AAA"))) {
+        const QString key = paidUp[0].toString();
+        const QString code = key.section(u'_', 0, 0);
+        const QString sex = key.section(u'_', 1);
+        // By-year tables of the key: XJ_<code>_<sex><pay link>, or XJ_<code> (five-year pay).
+        const QRegularExpression byYear(sex.isEmpty() ? QStringLiteral("^XJ_%1$").arg(code)
+                                                      : QStringLiteral("^XJ_%1_%2(\\d\\d)$").arg(code, sex));
+        for (const QString& table : tables) {
+            const QRegularExpressionMatch m = byYear.match(table);
+            if (!m.hasMatch())
+                continue;
+            const int n = sex.isEmpty() ? 5 : m.captured(1).toInt();
+            const QStringList columns = cpic().columnNames(table);
+            for (const QVariantList& row : rowsOf(table)) {
+                const int entry = row[0].toInt();
+                const int byYearColumn = int(columns.indexOf(QString::number(n)));
+                const int paidUpColumn = int(attained.indexOf(QString::number(entry + n)));
+                if (byYearColumn < 0 || paidUpColumn < 0 || !row[byYearColumn].isValid())
+                    continue;
+                ++compared;
+                const double own = row[byYearColumn].toDouble();
+                EXPECT_GE(paidUp[paidUpColumn].toDouble(), own * 0.995 - 1.0)
+                    << table.toStdString() << " entry age " << entry << " year " << n;
+            }
+        }
+    }
+    EXPECT_GT(compared, 500);
+}
+
 // --- Reconciliation ------------------------------------------------------------------------
 
 struct Basis {

@@ -1,6 +1,7 @@
 // End to end on the China Pacific sample book: an agent whose Aveno.ini names China Pacific
 // loads a plan with riders and extra-choice products, illustrates it and writes a proposal.
 #include "core/Sqlite.h"
+#include "output/DocxReader.h"
 #include "support/CpicBook.h"
 
 #include <QFile>
@@ -115,6 +116,13 @@ TEST_F(CpicPlanTest, LoadIllustrateAndProposal)
     ASSERT_EQ(cli(QStringList{QStringLiteral("proposal")} + plan + QStringList{QStringLiteral("--out"), docx}, &out, &err), 0)
         << err.toStdString();
     EXPECT_GT(QFileInfo(docx).size(), 10000);
+    // The company page names the agent's insurer, never the one a new client database was
+    // first meant for.
+    const QStringList paragraphs = paragraphTexts(readDocx(docx));
+    const int company = int(paragraphs.indexOf(QStringLiteral("公司简介")));
+    ASSERT_GE(company, 0);
+    EXPECT_EQ(paragraphs.value(company + 1), kCpicFullName);
+    EXPECT_FALSE(paragraphs.join(u'\n').contains(QStringLiteral("中国人寿")));
 
     // The book in use and the insurer are the China Pacific ones.
     ASSERT_EQ(cli({QStringLiteral("status")}, &out), 0);
