@@ -75,13 +75,22 @@ public:
     // The next modal window gets `step`.
     ModalDriver& then(Step step)
     {
-        m_steps.push_back(std::move(step));
+        m_steps.push_back({[](QWidget*) { return true; }, std::move(step)});
+        return *this;
+    }
+    // The next modal window of kind `Window` gets `step`. While a child dialog closes, its
+    // parent is briefly the top modal window; a step meant for the window that opens next
+    // must not be given that parent.
+    template <typename Window>
+    ModalDriver& on(Step step)
+    {
+        m_steps.push_back({[](QWidget* w) { return qobject_cast<Window*>(w) != nullptr; }, std::move(step)});
         return *this;
     }
     // The next modal window is a message box: press the button with this code.
     ModalDriver& press(int code)
     {
-        return then([this, code](QWidget* w) {
+        return on<MessageBox>([this, code](QWidget* w) {
             auto* box = qobject_cast<MessageBox*>(w);
             QVERIFY2(box, qPrintable(QStringLiteral("expected a message box, got ") + w->metaObject()->className()));
             record(box);
@@ -94,7 +103,7 @@ public:
     // The next modal window is the input box: type `text` and press 确定 (or 取消 when empty).
     ModalDriver& type(const QString& text)
     {
-        return then([this, text](QWidget* w) {
+        return on<MessageBox>([this, text](QWidget* w) {
             auto* box = qobject_cast<MessageBox*>(w);
             QVERIFY2(box && box->input(), "expected an input box");
             record(box);
@@ -144,10 +153,10 @@ private:
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last || m_steps.empty() || !modal->isVisible())
+        if (!modal || modal == m_last || m_steps.empty() || !modal->isVisible() || !m_steps.front().matches(modal))
             return;
         m_last = modal;
-        Step step = std::move(m_steps.front());
+        Step step = std::move(m_steps.front().step);
         m_steps.pop_front();
         // Run the step from its own event, so the poll timer stays free for the windows
         // the step itself opens.
@@ -158,8 +167,13 @@ private:
         });
     }
 
+    struct Expected {
+        std::function<bool(QWidget*)> matches;
+        Step step;
+    };
+
     QTimer m_timer;
-    std::deque<Step> m_steps;
+    std::deque<Expected> m_steps;
     QPointer<QWidget> m_last;
     QVector<SeenBox> m_seen;
 };

@@ -34,77 +34,7 @@ namespace {
 
 const QString kCpic = QStringLiteral("中国太平洋人寿保险股份有限公司");
 
-// Handles the modal windows of a test in turn, each step waiting for a window of its own
-// kind: while a child dialog closes, its parent is briefly the top modal window, and a
-// step meant for the next window must not be given that parent.
-class PolicyDriver : public QObject {
-public:
-    using Step = std::function<void(QWidget*)>;
-
-    PolicyDriver()
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, &PolicyDriver::poll);
-        m_timer.start();
-    }
-
-    template <typename Window>
-    PolicyDriver& on(Step step)
-    {
-        m_steps.push_back({[](QWidget* w) { return qobject_cast<Window*>(w) != nullptr; }, std::move(step)});
-        return *this;
-    }
-    // A message box: note its text and press the button with this code.
-    PolicyDriver& press(int code)
-    {
-        return on<MessageBox>([this, code](QWidget* w) {
-            auto* box = qobject_cast<MessageBox*>(w);
-            m_texts << box->label()->text();
-            for (auto* button : box->buttons())
-                if ((code == kOk && button->text() == QStringLiteral("确定")) || (code == kYes && button->text() == QStringLiteral("是")))
-                    QTest::mouseClick(button, Qt::LeftButton);
-        });
-    }
-    // The input box: type `text` and press 确定.
-    PolicyDriver& type(const QString& text)
-    {
-        return on<MessageBox>([text](QWidget* w) {
-            auto* box = qobject_cast<MessageBox*>(w);
-            QVERIFY2(box->input(), "expected an input box");
-            box->input()->setText(text);
-            QTest::mouseClick(box->buttons()[0], Qt::LeftButton);
-        });
-    }
-    const QStringList& texts() const { return m_texts; }
-    bool done() const { return m_steps.empty(); }
-
-private:
-    struct Expected {
-        std::function<bool(QWidget*)> matches;
-        Step step;
-    };
-    void poll()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last || m_steps.empty() || !modal->isVisible() || !m_steps.front().matches(modal))
-            return;
-        m_last = modal;
-        Step step = std::move(m_steps.front().step);
-        m_steps.pop_front();
-        QPointer<QWidget> target = modal;
-        QTimer::singleShot(0, this, [step, target] {
-            if (target)
-                step(target);
-        });
-    }
-
-    QTimer m_timer;
-    std::deque<Expected> m_steps;
-    QPointer<QWidget> m_last;
-    QStringList m_texts;
-};
-
-PolicyDriver::Step member(const QString& name, bool male, const QString& age, int jobClass = 1)
+ModalDriver::Step member(const QString& name, bool male, const QString& age, int jobClass = 1)
 {
     return [=](QWidget* w) {
         auto* d = qobject_cast<PersonDialog*>(w);
@@ -164,7 +94,7 @@ void pickByKeys(QComboBox* list, const QString& text)
 }
 
 // In the product dialog: click the product, choose the options, type the base value, 确定.
-PolicyDriver::Step pickProduct(const QString& name, const QString& option, const QString& secondary, const QString& base)
+ModalDriver::Step pickProduct(const QString& name, const QString& option, const QString& secondary, const QString& base)
 {
     return [=](QWidget* w) {
         auto* d = qobject_cast<ProductDialog*>(w);
@@ -187,7 +117,7 @@ PolicyDriver::Step pickProduct(const QString& name, const QString& option, const
 }
 
 // The extra-choice dialog with a list: check the prompt, choose by keyboard, 确定 by mouse.
-PolicyDriver::Step chooseExtra(const QString& prompt, const QString& choice)
+ModalDriver::Step chooseExtra(const QString& prompt, const QString& choice)
 {
     return [=](QWidget* w) {
         auto* d = qobject_cast<InsTempDialog*>(w);
@@ -200,7 +130,7 @@ PolicyDriver::Step chooseExtra(const QString& prompt, const QString& choice)
 }
 
 // The extra-choice dialog with a text box: type over the default and press Enter.
-PolicyDriver::Step typeExtra(const QString& typed)
+ModalDriver::Step typeExtra(const QString& typed)
 {
     return [=](QWidget* w) {
         auto* d = qobject_cast<InsTempDialog*>(w);
@@ -214,7 +144,7 @@ PolicyDriver::Step typeExtra(const QString& typed)
 }
 
 // In the policy dialog: choose the insured and the holder, then click 选择主险.
-PolicyDriver::Step startPolicy(const QString& insured, const QString& holder)
+ModalDriver::Step startPolicy(const QString& insured, const QString& holder)
 {
     return [=](QWidget* w) {
         auto* d = qobject_cast<ContractDialog*>(w);
@@ -225,7 +155,7 @@ PolicyDriver::Step startPolicy(const QString& insured, const QString& holder)
     };
 }
 
-PolicyDriver::Step confirmPolicy()
+ModalDriver::Step confirmPolicy()
 {
     return [](QWidget* w) {
         auto* d = qobject_cast<ContractDialog*>(w);
@@ -250,7 +180,7 @@ private slots:
         m_window = std::make_unique<MainWindow>();
         m_window->startUp();
         QCOMPARE(uiSession().product.insurer(), QStringLiteral("CPIC"));
-        PolicyDriver driver;
+        ModalDriver driver;
         driver.type(QStringLiteral("陈家"));
         m_window->familyPage()->newFamily();
         driver.on<PersonDialog>(member(QStringLiteral("陈父"), true, QStringLiteral("35"), 3));
@@ -348,7 +278,7 @@ private slots:
         QFETCH(double, perUnit);
 
         const QString holder = QStringLiteral("陈父");
-        PolicyDriver driver;
+        ModalDriver driver;
         driver.on<ContractDialog>(startPolicy(insured, holder));
         driver.on<ProductDialog>(pickProduct(productName(code), option, secondary, base));
         driver.on<InsTempDialog>(chooseExtra(prompt, choice));
@@ -379,7 +309,7 @@ private slots:
     // CFLQ: the premium is typed; below 1,000 is refused and the box stays open.
     void universalPremiumIsTyped()
     {
-        PolicyDriver driver;
+        ModalDriver driver;
         driver.on<ContractDialog>(startPolicy(QStringLiteral("陈父"), QStringLiteral("陈父")));
         driver.on<ProductDialog>(pickProduct(productName(QStringLiteral("CFLQ")), QStringLiteral("20年期"), QString(), QStringLiteral("100")));
         driver.on<InsTempDialog>(typeExtra(QStringLiteral("999")));
@@ -402,7 +332,7 @@ private slots:
     // Cancelling the extra choice leaves the product dialog open; nothing is stored.
     void cancelledExtraChoiceKeepsTheProductDialog()
     {
-        PolicyDriver driver;
+        ModalDriver driver;
         driver.on<ContractDialog>(startPolicy(QStringLiteral("陈父"), QStringLiteral("陈父")));
         driver.on<ProductDialog>(pickProduct(productName(QStringLiteral("CNGA")), QStringLiteral("20年"), QStringLiteral("年缴"), QStringLiteral("10")));
         driver.on<InsTempDialog>([](QWidget* w) {
@@ -450,7 +380,7 @@ private slots:
         QFETCH(QString, option);
         QFETCH(bool, offered);
         const QString waiver = productName(QStringLiteral("FHMN"), true);
-        PolicyDriver driver;
+        ModalDriver driver;
         driver.on<ContractDialog>(startPolicy(QStringLiteral("陈子"), holder));
         driver.on<ProductDialog>(pickProduct(productName(QStringLiteral("SELB")), option, QString(), QStringLiteral("2")));
         driver.on<InsTempDialog>(chooseExtra(QStringLiteral("请选择教育金领取方式："), QStringLiteral("按年领取")));
@@ -507,7 +437,7 @@ private slots:
     // A participating and a universal policy: their preview pages are offered and show rows.
     void previewShowsParticipatingAndUniversalPages()
     {
-        PolicyDriver driver;
+        ModalDriver driver;
         driver.on<ContractDialog>(startPolicy(QStringLiteral("陈父"), QStringLiteral("陈父")));
         driver.on<ProductDialog>(pickProduct(productName(QStringLiteral("CHLQ")), QStringLiteral("20年缴"), QString(), QStringLiteral("10")));
         driver.on<ContractDialog>(confirmPolicy());
@@ -559,7 +489,7 @@ private slots:
             QVERIFY(w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png")));
         };
         const QString father = QStringLiteral("陈父");
-        PolicyDriver driver;
+        ModalDriver driver;
         driver.on<ContractDialog>(startPolicy(father, father));
         driver.on<ProductDialog>([&](QWidget* w) {
             auto* d = qobject_cast<ProductDialog*>(w);
