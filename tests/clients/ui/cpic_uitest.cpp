@@ -1,7 +1,7 @@
 // Widget tests of the policy editor on the China Pacific book, driven as an agent of that
 // insurer: every extra-choice product through its own dialog (terms, stored answer and
 // premium), the waiver rider's offer rules, and a plan shown in the preview window.
-#include "UiDriver.h"
+#include "FamilyFixture.h"
 
 #include "app/Environment.h"
 #include "app/ui/MainWindow.h"
@@ -33,20 +33,6 @@ using namespace ance::test;
 namespace {
 
 const QString kCpic = QStringLiteral("中国太平洋人寿保险股份有限公司");
-
-ModalDriver::Step member(const QString& name, bool male, const QString& age, int jobClass = 1)
-{
-    return [=](QWidget* w) {
-        auto* d = qobject_cast<PersonDialog*>(w);
-        QVERIFY(d);
-        d->nameBox()->setText(name);
-        d->sexList()->setCurrentIndex(male ? 0 : 1);
-        d->birthdayKnown()->setChecked(false);
-        d->ageBox()->setText(age);
-        d->jobList()->setCurrentIndex(jobClass - 1);
-        QTest::mouseClick(d->okButton(), Qt::LeftButton);
-    };
-}
 
 // A value of the product book in use, read directly.
 QVariant bookValue(const QString& sql, const QVariantList& params = {})
@@ -180,22 +166,12 @@ private slots:
         m_window = std::make_unique<MainWindow>();
         m_window->startUp();
         QCOMPARE(uiSession().product.insurer(), QStringLiteral("CPIC"));
-        ModalDriver driver;
-        driver.type(QStringLiteral("陈家"));
-        m_window->familyPage()->newFamily();
-        driver.on<PersonDialog>(member(QStringLiteral("陈父"), true, QStringLiteral("35"), 3));
-        m_window->familyPage()->addMember();
-        driver.on<PersonDialog>(member(QStringLiteral("陈母"), false, QStringLiteral("32")));
-        m_window->familyPage()->addMember();
-        driver.on<PersonDialog>(member(QStringLiteral("陈子"), true, QStringLiteral("5")));
-        m_window->familyPage()->addMember();
-        driver.on<PersonDialog>(member(QStringLiteral("陈祖"), true, QStringLiteral("55")));
-        m_window->familyPage()->addMember();
-        m_window->nextStep();
-        driver.type(QStringLiteral("太平洋方案"));
-        m_window->planPage()->newPlan();
-        QVERIFY(driver.done());
-        QCOMPARE(loadedPlan().personCount, 4);
+        makeFamilyAndPlan(*m_window, QStringLiteral("陈家"),
+                          {{QStringLiteral("陈父"), true, QStringLiteral("35"), 3},
+                           {QStringLiteral("陈母"), false, QStringLiteral("32")},
+                           {QStringLiteral("陈子"), true, QStringLiteral("5")},
+                           {QStringLiteral("陈祖"), true, QStringLiteral("55")}},
+                          QStringLiteral("太平洋方案"));
     }
     void cleanup()
     {

@@ -2,7 +2,7 @@
 // two-life product and its age shift, the spouse and child riders answered in the
 // extra-choice dialog, the waiver riders and the riders they exclude, the children's
 // product with terms by sex, and the unit-linked product with its rider.
-#include "UiDriver.h"
+#include "FamilyFixture.h"
 
 #include "app/Environment.h"
 #include "app/ui/MainWindow.h"
@@ -38,19 +38,6 @@ const QString kWaiverSelf = QStringLiteral("投保人豁免保险费(投保人�
 const QString kWaiverOther = QStringLiteral("投保人豁免保险费(投保人与被保险人不同)");
 const QString kSaving = QStringLiteral("附加储蓄保险(身故返还所交保费)");
 const QString kTermRider = QStringLiteral("附加定期保障(给付保额)");
-
-ModalDriver::Step member(const QString& name, bool male, const QString& age)
-{
-    return [=](QWidget* w) {
-        auto* d = qobject_cast<PersonDialog*>(w);
-        QVERIFY(d);
-        d->nameBox()->setText(name);
-        d->sexList()->setCurrentIndex(male ? 0 : 1);
-        d->birthdayKnown()->setChecked(false);
-        d->ageBox()->setText(age);
-        QTest::mouseClick(d->okButton(), Qt::LeftButton);
-    };
-}
 
 // In the policy dialog: choose insured and holder, then 选择主险.
 ModalDriver::Step parties(const QString& insured, const QString& holder)
@@ -178,21 +165,12 @@ private slots:
         LoadSkin();
         m_window = std::make_unique<MainWindow>();
         m_window->startUp();
-        ModalDriver driver;
-        driver.type(QStringLiteral("王家"));
-        m_window->familyPage()->newFamily();
-        for (const auto& [name, male, age] : {std::tuple{QStringLiteral("王强"), true, QStringLiteral("40")},
-                                              std::tuple{QStringLiteral("刘芳"), false, QStringLiteral("38")},
-                                              std::tuple{QStringLiteral("王小明"), true, QStringLiteral("8")},
-                                              std::tuple{QStringLiteral("王小红"), false, QStringLiteral("5")}}) {
-            driver.then(member(name, male, age));
-            m_window->familyPage()->addMember();
-        }
-        m_window->nextStep();
-        driver.type(QStringLiteral("平安方案"));
-        m_window->planPage()->newPlan();
-        QVERIFY(driver.done());
-        QCOMPARE(loadedPlan().personCount, 4);
+        makeFamilyAndPlan(*m_window, QStringLiteral("王家"),
+                          {{QStringLiteral("王强"), true, QStringLiteral("40")},
+                           {QStringLiteral("刘芳"), false, QStringLiteral("38")},
+                           {QStringLiteral("王小明"), true, QStringLiteral("8")},
+                           {QStringLiteral("王小红"), false, QStringLiteral("5")}},
+                          QStringLiteral("平安方案"));
     }
     void cleanup()
     {
@@ -223,9 +201,9 @@ private slots:
         QFETCH(bool, samePerson);
         QFETCH(bool, listed);
         ModalDriver driver;
-        driver.then(member(QStringLiteral("甲"), true, QString::number(insuredAge)));
+        driver.on<PersonDialog>(fillMember({QStringLiteral("甲"), true, QString::number(insuredAge)}));
         m_window->familyPage()->addMember();
-        driver.then(member(QStringLiteral("乙"), false, QString::number(holderAge)));
+        driver.on<PersonDialog>(fillMember({QStringLiteral("乙"), false, QString::number(holderAge)}));
         m_window->familyPage()->addMember();
         QVERIFY(driver.done());
 
@@ -495,7 +473,7 @@ private slots:
         QFETCH(bool, offered);
         ModalDriver driver;
         if (!holderAge.isEmpty()) {
-            driver.then(member(holder, true, holderAge));
+            driver.on<PersonDialog>(fillMember({holder, true, holderAge}));
             m_window->familyPage()->addMember();
         }
         QStringList riders;

@@ -1,7 +1,7 @@
 // Widget tests of the policy editor driven as an agent does: a policy with a main product,
 // options, base value and riders; an extra-choice product; the preset dialog; and the
 // editor rules that keep a waiver rider last.
-#include "UiDriver.h"
+#include "FamilyFixture.h"
 
 #include "app/Environment.h"
 #include "app/ui/MainWindow.h"
@@ -27,19 +27,6 @@ using namespace ance;
 using namespace ance::test;
 
 namespace {
-
-ModalDriver::Step member(const QString& name, bool male, const QString& age)
-{
-    return [=](QWidget* w) {
-        auto* d = qobject_cast<PersonDialog*>(w);
-        QVERIFY(d);
-        d->nameBox()->setText(name);
-        d->sexList()->setCurrentIndex(male ? 0 : 1);
-        d->birthdayKnown()->setChecked(false);
-        d->ageBox()->setText(age);
-        QTest::mouseClick(d->okButton(), Qt::LeftButton);
-    };
-}
 
 // In the product dialog: pick `product`, the main option, the base value, and 确定.
 ModalDriver::Step pickProduct(const QString& product, const QString& option, const QString& base)
@@ -81,18 +68,9 @@ private slots:
         LoadSkin();
         m_window = std::make_unique<MainWindow>();
         m_window->startUp();
-        ModalDriver driver;
-        driver.type(QStringLiteral("周家"));
-        m_window->familyPage()->newFamily();
-        driver.then(member(QStringLiteral("周父"), true, QStringLiteral("35")));
-        m_window->familyPage()->addMember();
-        driver.then(member(QStringLiteral("周女"), false, QStringLiteral("8")));
-        m_window->familyPage()->addMember();
-        m_window->nextStep();
-        driver.type(QStringLiteral("保障方案"));
-        m_window->planPage()->newPlan();
-        QVERIFY(driver.done());
-        QCOMPARE(loadedPlan().personCount, 2);
+        makeFamilyAndPlan(*m_window, QStringLiteral("周家"),
+                          {{QStringLiteral("周父"), true, QStringLiteral("35")}, {QStringLiteral("周女"), false, QStringLiteral("8")}},
+                          QStringLiteral("保障方案"));
     }
     void cleanup()
     {
