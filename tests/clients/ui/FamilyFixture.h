@@ -7,14 +7,18 @@
 #include "app/Environment.h"
 #include "app/ui/MainWindow.h"
 #include "clients/Records.h"
+#include "clients/ui/ClientUi.h"
 #include "clients/ui/FamilyPage.h"
 #include "clients/ui/PersonDialog.h"
 #include "clients/ui/PlanPage.h"
+#include "ui/Skin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QVector>
+
+#include <memory>
 
 namespace ance::test {
 
@@ -39,6 +43,32 @@ inline ModalDriver::Step fillMember(const NewMember& member)
         QTest::mouseClick(d->okButton(), Qt::LeftButton);
     };
 }
+
+// The program started for one test on a fresh data folder: its home and its main window.
+struct StartedProgram {
+    std::unique_ptr<UiHome> home;
+    std::unique_ptr<MainWindow> window;
+
+    // Starts as an agent of `insurer` (a full name; empty: on the book of this build); false
+    // when the program did not start.
+    bool start(const QString& insurer = {})
+    {
+        home = std::make_unique<UiHome>(QDate(2026, 12, 15), insurer);
+        if (!home->ok())
+            return false;
+        loadedPlan().clear();
+        LoadSkin();
+        window = std::make_unique<MainWindow>();
+        window->startUp();
+        return true;
+    }
+    void stop()
+    {
+        window.reset();
+        closeUiSession();
+        home.reset();
+    }
+};
 
 // On a started main window: a new family of `members`, then the plan step with a new plan.
 inline void makeFamilyAndPlan(MainWindow& window, const QString& family, const QVector<NewMember>& members,

@@ -159,26 +159,16 @@ class CpicUiTest : public QObject {
 private slots:
     void init()
     {
-        m_home = std::make_unique<UiHome>(QDate(2026, 12, 15), kCpic);
-        QVERIFY(m_home->ok());
-        loadedPlan().clear();
-        LoadSkin();
-        m_window = std::make_unique<MainWindow>();
-        m_window->startUp();
+        QVERIFY(m_program.start(kCpic));
         QCOMPARE(uiSession().product.insurer(), QStringLiteral("CPIC"));
-        makeFamilyAndPlan(*m_window, QStringLiteral("陈家"),
+        makeFamilyAndPlan(*m_program.window, QStringLiteral("陈家"),
                           {{QStringLiteral("陈父"), true, QStringLiteral("35"), 3},
                            {QStringLiteral("陈母"), false, QStringLiteral("32")},
                            {QStringLiteral("陈子"), true, QStringLiteral("5")},
                            {QStringLiteral("陈祖"), true, QStringLiteral("55")}},
                           QStringLiteral("太平洋方案"));
     }
-    void cleanup()
-    {
-        m_window.reset();
-        closeUiSession();
-        m_home.reset();
-    }
+    void cleanup() { m_program.stop(); }
 
     // Each extra-choice product, chosen through the dialogs: the answer stored in Temp, the
     // terms derived from options and answer, and the premium in the plan grid.
@@ -259,7 +249,7 @@ private slots:
         driver.on<ProductDialog>(pickProduct(productName(code), option, secondary, base));
         driver.on<InsTempDialog>(chooseExtra(prompt, choice));
         driver.on<ContractDialog>(confirmPolicy());
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         QVERIFY(driver.texts().isEmpty());
 
@@ -277,7 +267,7 @@ private slots:
         const float expected = float(perUnitPremium * units);
         QCOMPARE(p.premium, expected);
         QCOMPARE(clientValue(QStringLiteral("SELECT Fee FROM Main")).toFloat(), expected);
-        QTableWidget* grid = m_window->planPage()->grid();
+        QTableWidget* grid = m_program.window->planPage()->grid();
         QCOMPARE(grid->item(0, 2)->text(), productName(code));
         QCOMPARE(grid->item(0, 4)->text(), QString::number(double(expected), 'f', 1));
     }
@@ -292,7 +282,7 @@ private slots:
         driver.press(kOk);
         driver.on<InsTempDialog>(typeExtra(QStringLiteral("5000.9")));
         driver.on<ContractDialog>(confirmPolicy());
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         QCOMPARE(driver.texts(), QStringList{QStringLiteral("保费最少为人民币1000元。")});
         const PolicySlot& p = loadedPlan().policies[1];
@@ -302,7 +292,7 @@ private slots:
         QCOMPARE(p.payYears, 20);
         QCOMPARE(p.insureYears, 20);
         QCOMPARE(clientValue(QStringLiteral("SELECT Fee FROM Main")).toDouble(), 5000.0);
-        QCOMPARE(m_window->planPage()->grid()->item(0, 4)->text(), QStringLiteral("5000.0"));
+        QCOMPARE(m_program.window->planPage()->grid()->item(0, 4)->text(), QStringLiteral("5000.0"));
     }
 
     // Cancelling the extra choice leaves the product dialog open; nothing is stored.
@@ -332,7 +322,7 @@ private slots:
             QCOMPARE(d->premiumLabel()->text(), QStringLiteral("0.0元"));
             QTest::keyClick(w, Qt::Key_Escape);
         });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         QCOMPARE(driver.texts(), QStringList{QStringLiteral("请选择保险金额计算方式：")});
         QCOMPARE(clientValue(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 0);
@@ -390,7 +380,7 @@ private slots:
                 QTest::mouseClick(d->button(QStringLiteral("ok")), Qt::LeftButton);
             });
         }
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         if (!offered) {
             QCOMPARE(clientValue(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 0);
@@ -406,8 +396,8 @@ private slots:
         const double expected = rateAt(QStringLiteral("FL_FHMN"), QStringLiteral("Rate"), 5) * (double(p.premium) / 100.0) * factor;
         QVERIFY(expected > 0);
         QCOMPARE(r.premium, float(expected));
-        QCOMPARE(m_window->planPage()->grid()->item(1, 2)->text(), productName(QStringLiteral("FHMN"), true));
-        QCOMPARE(m_window->planPage()->grid()->item(1, 4)->text(), QString::number(double(float(expected)), 'f', 1));
+        QCOMPARE(m_program.window->planPage()->grid()->item(1, 2)->text(), productName(QStringLiteral("FHMN"), true));
+        QCOMPARE(m_program.window->planPage()->grid()->item(1, 4)->text(), QString::number(double(float(expected)), 'f', 1));
     }
 
     // A participating and a universal policy: their preview pages are offered and show rows.
@@ -417,12 +407,12 @@ private slots:
         driver.on<ContractDialog>(startPolicy(QStringLiteral("陈父"), QStringLiteral("陈父")));
         driver.on<ProductDialog>(pickProduct(productName(QStringLiteral("CHLQ")), QStringLiteral("20年缴"), QString(), QStringLiteral("10")));
         driver.on<ContractDialog>(confirmPolicy());
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         driver.on<ContractDialog>(startPolicy(QStringLiteral("陈父"), QStringLiteral("陈父")));
         driver.on<ProductDialog>(pickProduct(productName(QStringLiteral("CFLQ")), QStringLiteral("至70周岁"), QString(), QStringLiteral("100")));
         driver.on<InsTempDialog>(typeExtra(QStringLiteral("6000")));
         driver.on<ContractDialog>(confirmPolicy());
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         QCOMPARE(loadedPlan().policyCount, 2);
 
@@ -492,11 +482,11 @@ private slots:
             save(w, QStringLiteral("cpic-policy-dialog"));
             confirmPolicy()(w);
         });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         driver.on<ContractDialog>(startPolicy(father, father));
         driver.on<ProductDialog>(pickProduct(productName(QStringLiteral("CHLQ")), QStringLiteral("20年缴"), QString(), QStringLiteral("20")));
         driver.on<ContractDialog>(confirmPolicy());
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         driver.on<ContractDialog>(startPolicy(father, father));
         driver.on<ProductDialog>(pickProduct(productName(QStringLiteral("CFLQ")), QStringLiteral("至70周岁"), QString(), QStringLiteral("100")));
         driver.on<InsTempDialog>([&](QWidget* w) {
@@ -504,12 +494,12 @@ private slots:
             typeExtra(QStringLiteral("6000"))(w);
         });
         driver.on<ContractDialog>(confirmPolicy());
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        save(m_window.get(), QStringLiteral("cpic-plan-page"));
-        m_window->hide();
+        m_program.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_program.window.get()));
+        save(m_program.window.get(), QStringLiteral("cpic-plan-page"));
+        m_program.window->hide();
 
         PreviewWindow window;
         window.show();
@@ -527,8 +517,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<UiHome> m_home;
-    std::unique_ptr<MainWindow> m_window;
+    StartedProgram m_program;
 };
 
 QTEST_MAIN(CpicUiTest)

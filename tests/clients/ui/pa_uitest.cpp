@@ -159,25 +159,15 @@ class PaPolicyUiTest : public QObject {
 private slots:
     void init()
     {
-        m_home = std::make_unique<UiHome>(QDate(2026, 12, 15), kPingAn);
-        QVERIFY(m_home->ok());
-        loadedPlan().clear();
-        LoadSkin();
-        m_window = std::make_unique<MainWindow>();
-        m_window->startUp();
-        makeFamilyAndPlan(*m_window, QStringLiteral("王家"),
+        QVERIFY(m_program.start(kPingAn));
+        makeFamilyAndPlan(*m_program.window, QStringLiteral("王家"),
                           {{QStringLiteral("王强"), true, QStringLiteral("40")},
                            {QStringLiteral("刘芳"), false, QStringLiteral("38")},
                            {QStringLiteral("王小明"), true, QStringLiteral("8")},
                            {QStringLiteral("王小红"), false, QStringLiteral("5")}},
                           QStringLiteral("平安方案"));
     }
-    void cleanup()
-    {
-        m_window.reset();
-        closeUiSession();
-        m_home.reset();
-    }
+    void cleanup() { m_program.stop(); }
 
     // The two-life product is listed only for two different people, both older than 21,
     // whose ages differ by less than 53.
@@ -202,9 +192,9 @@ private slots:
         QFETCH(bool, listed);
         ModalDriver driver;
         driver.on<PersonDialog>(fillMember({QStringLiteral("甲"), true, QString::number(insuredAge)}));
-        m_window->familyPage()->addMember();
+        m_program.window->familyPage()->addMember();
         driver.on<PersonDialog>(fillMember({QStringLiteral("乙"), false, QString::number(holderAge)}));
-        m_window->familyPage()->addMember();
+        m_program.window->familyPage()->addMember();
         QVERIFY(driver.done());
 
         QStringList offered;
@@ -217,7 +207,7 @@ private slots:
             QTest::keyClick(w, Qt::Key_Escape);
         });
         driver.then([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         QVERIFY(!offered.isEmpty());
         QCOMPARE(offered.contains(kTwoLives), listed);
@@ -240,7 +230,7 @@ private slots:
             QVERIFY(!available(d).contains(QStringLiteral("配偶意外伤害")));
             QTest::mouseClick(d->button(QStringLiteral("ok")), Qt::LeftButton);
         });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
 
         const int shift = bookValue(QStringLiteral("SELECT MaleB FROM Px_SJTX WHERE AgeDif = 2")).toInt();
@@ -327,7 +317,7 @@ private slots:
             QVERIFY(d->chosenGrid()->item(0, 2)->text().toDouble() > 0);
             QTest::mouseClick(d->button(QStringLiteral("ok")), Qt::LeftButton);
         });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         QCOMPARE(driver.texts(), QStringList{prompt});
         QCOMPARE(clientValue(QStringLiteral("SELECT Temp FROM Attachment")).toString(), QString::number(personId(answer)));
@@ -357,7 +347,7 @@ private slots:
             QVERIFY(chosenRiders(d).isEmpty());
             QTest::keyClick(w, Qt::Key_Escape);
         });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         QCOMPARE(clientValue(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 0);
     }
@@ -396,7 +386,7 @@ private slots:
             waiverPremium = d->chosenGrid()->item(1, 2)->text();
             store()(w);
         });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
 
         QVERIFY(before.contains(kWaiverSelf));
@@ -449,7 +439,7 @@ private slots:
             riders = available(d);
             QTest::keyClick(w, Qt::Key_Escape);
         });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         QVERIFY(!riders.isEmpty());
         QVERIFY(!riders.contains(kWaiverSelf));
@@ -474,7 +464,7 @@ private slots:
         ModalDriver driver;
         if (!holderAge.isEmpty()) {
             driver.on<PersonDialog>(fillMember({holder, true, holderAge}));
-            m_window->familyPage()->addMember();
+            m_program.window->familyPage()->addMember();
         }
         QStringList riders;
         driver.then(parties(QStringLiteral("王小明"), holder));
@@ -485,7 +475,7 @@ private slots:
             riders = available(d);
             QTest::keyClick(w, Qt::Key_Escape);
         });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         QVERIFY(!riders.isEmpty());
         QVERIFY(!riders.contains(kWaiverSelf));
@@ -510,7 +500,7 @@ private slots:
         driver.then(parties(child, QStringLiteral("王强")));
         driver.then(pickProduct(QStringLiteral("少儿成长分红两全(教育金、创业金、养老金)"), QStringLiteral("10年缴"), QStringLiteral("3")));
         driver.then(store());
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         QCOMPARE(loadedPlan().policyCount, 1);
         QCOMPARE(loadedPlan().policies[1].productCode, QStringLiteral("SJCH"));
@@ -535,7 +525,7 @@ private slots:
             total = d->totalLabel()->text();
             store()(w);
         });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         const double rider = bookValue(QStringLiteral("SELECT M02 FROM FL_FSJLC WHERE Age = 40")).toDouble();
         const int perUnit = bookValue(QStringLiteral("SELECT M20 FROM Px_SJLC WHERE Age = 40")).toInt();
@@ -571,7 +561,7 @@ private slots:
             save(w, QStringLiteral("pa-policy-two-lives"));
             store()(w);
         });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
 
         driver.then(parties(QStringLiteral("王强"), QStringLiteral("王强")));
@@ -589,15 +579,14 @@ private slots:
             save(w, QStringLiteral("pa-policy-spouse-rider"));
             store()(w);
         });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
-        m_window->show();
-        save(m_window.get(), QStringLiteral("pa-plan-grid"));
+        m_program.window->show();
+        save(m_program.window.get(), QStringLiteral("pa-plan-grid"));
     }
 
 private:
-    std::unique_ptr<UiHome> m_home;
-    std::unique_ptr<MainWindow> m_window;
+    StartedProgram m_program;
 };
 
 QTEST_MAIN(PaPolicyUiTest)

@@ -62,22 +62,12 @@ class PolicyUiTest : public QObject {
 private slots:
     void init()
     {
-        m_home = std::make_unique<UiHome>();
-        QVERIFY(m_home->ok());
-        loadedPlan().clear();
-        LoadSkin();
-        m_window = std::make_unique<MainWindow>();
-        m_window->startUp();
-        makeFamilyAndPlan(*m_window, QStringLiteral("周家"),
+        QVERIFY(m_program.start());
+        makeFamilyAndPlan(*m_program.window, QStringLiteral("周家"),
                           {{QStringLiteral("周父"), true, QStringLiteral("35")}, {QStringLiteral("周女"), false, QStringLiteral("8")}},
                           QStringLiteral("保障方案"));
     }
-    void cleanup()
-    {
-        m_window.reset();
-        closeUiSession();
-        m_home.reset();
-    }
+    void cleanup() { m_program.stop(); }
 
     void composePolicyWithRiders()
     {
@@ -122,7 +112,7 @@ private slots:
             QVERIFY(d->availableList()->findItems(QStringLiteral("附加意外伤害"), Qt::MatchExactly).isEmpty());
             QTest::keyClick(d->availableList(), Qt::Key_Return); // Enter = 确定
         });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         QCOMPARE(driver.texts(), QStringList{QStringLiteral("请先选择投保人与被保险人。")});
 
@@ -134,7 +124,7 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT eName FROM Attachment")).toString(), QStringLiteral("FYWSH"));
         const double fee = scalar(QStringLiteral("SELECT Fee FROM Main")).toDouble();
         QVERIFY(fee > 0);
-        QTableWidget* grid = m_window->planPage()->grid();
+        QTableWidget* grid = m_program.window->planPage()->grid();
         QCOMPARE(grid->rowCount(), 4); // policy, rider, subtotal, total
         QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("周父"));
         QCOMPARE(grid->item(0, 4)->text(), QString::number(fee, 'f', 1));
@@ -154,26 +144,26 @@ private slots:
             opened = QString::fromLatin1(w->metaObject()->className());
             qobject_cast<QDialog*>(w)->reject();
         });
-        m_window->nextStep();
+        m_program.window->nextStep();
         QVERIFY(driver.done());
         QCOMPARE(opened, QStringLiteral("ance::PreviewWindow"));
-        QCOMPARE(m_window->step(), 1);
+        QCOMPARE(m_program.window->step(), 1);
     }
 
     void editAndDeleteFollowTheSelectedRow()
     {
         composePolicyWithRiders();
-        QTableWidget* grid = m_window->planPage()->grid();
+        QTableWidget* grid = m_program.window->planPage()->grid();
         ModalDriver driver;
         grid->selectRow(grid->rowCount() - 1); // the total
         driver.press(kOk);
-        m_window->planPage()->editPolicy();
+        m_program.window->planPage()->editPolicy();
         grid->selectRow(1); // a rider row belongs to the policy above it
         driver.press(kNo);
-        m_window->planPage()->deletePolicy();
+        m_program.window->planPage()->deletePolicy();
         driver.press(kYes);
         grid->selectRow(0);
-        m_window->planPage()->deletePolicy();
+        m_program.window->planPage()->deletePolicy();
         QVERIFY(driver.done());
         QCOMPARE(driver.texts()[0], QStringLiteral("请先在左边的列表选中要修改资料的保单。"));
         QVERIFY(driver.texts()[1].startsWith(QStringLiteral("确定要删除如下保单吗？")));
@@ -195,8 +185,8 @@ private slots:
                     {loadedPlan().plan.id, loadedPlan().persons[1].id});
         }
         QVERIFY(OpenPlan(uiSession(), loadedPlan().plan.id));
-        m_window->planPage()->refresh();
-        QTableWidget* grid = m_window->planPage()->grid();
+        m_program.window->planPage()->refresh();
+        QTableWidget* grid = m_program.window->planPage()->grid();
         QCOMPARE(grid->rowCount(), 5); // policy, rider, subtotal, the greyed policy, total
         QCOMPARE(grid->item(3, 2)->text(), QStringLiteral("GONE"));
         QCOMPARE(grid->item(3, 3)->text(), QStringLiteral("10年缴（当前产品库无此险种）"));
@@ -208,7 +198,7 @@ private slots:
         ModalDriver driver;
         driver.press(kOk);
         driver.then([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
-        m_window->nextStep();
+        m_program.window->nextStep();
         QVERIFY(driver.done());
         QVERIFY(driver.texts()[0].contains(QStringLiteral("1张保单在当前产品库中无法使用")));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 2);
@@ -217,7 +207,7 @@ private slots:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(3, 2)).center());
         ModalDriver confirm;
         confirm.press(kYes);
-        QTest::mouseClick(m_window->planPage()->button(QStringLiteral("deletePolicy")), Qt::LeftButton);
+        QTest::mouseClick(m_program.window->planPage()->button(QStringLiteral("deletePolicy")), Qt::LeftButton);
         QVERIFY(confirm.done());
         QVERIFY(confirm.texts()[0].contains(QStringLiteral("\tGONE")));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 1);
@@ -254,7 +244,7 @@ private slots:
             QVERIFY(d->mainLabel()->text().contains(QStringLiteral("安居定期")));
             QTest::mouseClick(d->button(QStringLiteral("ok")), Qt::LeftButton);
         });
-        m_window->planPage()->addPolicy();
+        m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         QCOMPARE(driver.texts(), QStringList{QStringLiteral("请选择住房贷款的还款期：")});
         QCOMPARE(scalar(QStringLiteral("SELECT Temp FROM Main")).toString(), QStringLiteral("15年"));
@@ -262,7 +252,7 @@ private slots:
         QCOMPARE(loadedPlan().policies[1].insureYears, 15);
 
         // Editing it: the dialog opens on the stored policy; closing it discards changes.
-        m_window->planPage()->grid()->selectRow(0);
+        m_program.window->planPage()->grid()->selectRow(0);
         driver.then([](QWidget* w) {
             auto* d = qobject_cast<ContractDialog*>(w);
             QVERIFY(d);
@@ -270,7 +260,7 @@ private slots:
             QVERIFY(d->mainLabel()->text().contains(QStringLiteral("安居定期")));
             QTest::keyClick(w, Qt::Key_Escape);
         });
-        m_window->planPage()->editPolicy();
+        m_program.window->planPage()->editPolicy();
         QVERIFY(driver.done());
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 1);
     }
@@ -367,7 +357,7 @@ private slots:
         ModalDriver driver;
         driver.type(QStringLiteral("终身组合"));
         driver.press(kOk);
-        m_window->planPage()->exportPreset();
+        m_program.window->planPage()->exportPreset();
         QVERIFY(driver.done());
         QCOMPARE(driver.texts().back(), QStringLiteral("本方案已经成功导出为预组合《终身组合》。"));
 
@@ -380,7 +370,7 @@ private slots:
             insured->setCurrentIndex(insured->findText(QStringLiteral("周父")));
             QTest::keyClick(presets, Qt::Key_Return);
         });
-        m_window->planPage()->importPreset();
+        m_program.window->planPage()->importPreset();
         QVERIFY(driver.done());
         QCOMPARE(loadedPlan().policyCount, 2);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 2);
@@ -388,8 +378,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<UiHome> m_home;
-    std::unique_ptr<MainWindow> m_window;
+    StartedProgram m_program;
 };
 
 QTEST_MAIN(PolicyUiTest)
