@@ -4,6 +4,7 @@
 // cover); the participating ones then fill a dividend table from the same premiums and cash
 // values. Notation: E entry age, a = E + y attained age, BF base value, SA sum assured.
 #include "Insurers.h"
+#include "ProductFrame.h"
 #include "SharedCalculators.h"
 #include "SharedRules.h"
 #include "core/Text.h"
@@ -16,90 +17,8 @@
 namespace ance {
 namespace {
 
-// What a product shows for one policy year.
-struct YearFigures {
-    double cashValue = 0.0;
-    double survival = 0.0;
-    std::optional<double> cover;
-    bool hasCashValue = true;
-};
-
-enum class Participating { No, Yes };
-
 // The skeleton every China Life product follows.
-class ClicProduct {
-public:
-    ClicProduct(Illustration& run, Participating participating)
-        : run(run), p(run.current), E(run.entryAge()), N(p.insureYears), BF(run.baseValue()),
-          SA(run.sumAssured()), m_participating(participating == Participating::Yes), m_yearlyPremium(p.premium)
-    {
-    }
-
-    Illustration& run;
-    const CurrentPolicy& p;
-    const int E;
-    const int N;
-    const double BF;
-    const double SA;
-
-    int attainedAge(int year) const { return E + year; }
-
-    // HFXB: premiums fall due every third year only.
-    void payEveryThirdYear() { m_payEvery = 3; }
-    // HGTA: each paying year adds this amount instead of the stored premium.
-    void setYearlyPremium(double amount) { m_yearlyPremium = amount; }
-
-    RateSource byYear(const QString& table) { return run.byYearRow(table); }
-    RateSource paidUp(const QString& key) { return run.paidUpRow(key); }
-    double byYearValue(const RateSource& row, int year) { return cashValueByYear(run, row, year); }
-    double paidUpSwitch(const RateSource& row, const RateSource& paidUpRow, int year)
-    {
-        return cashValuePaidUpSwitch(run, row, paidUpRow, year);
-    }
-
-    // Fills the basic table and, for a participating product, the dividend table.
-    // `figures(year, cumPremium)` gives the year's values.
-    void fill(const std::function<YearFigures(int, double)>& figures)
-    {
-        if (!run.BeginProductTable(TableKind::Basic, N))
-            return;
-        BenefitTable& t = run.productTable;
-        for (int y = 1; y <= N; ++y) {
-            const double cum = accumulate(y);
-            const YearFigures f = figures(y, cum);
-            t.set(y, basic::survivalBenefit, f.survival);
-            t.set(y, basic::cumPremium, cum);
-            if (f.hasCashValue)
-                t.set(y, basic::cashValue, f.cashValue);
-            if (f.cover)
-                t.set(y, run.insuredCoverColumn(), *f.cover);
-        }
-        run.MergeProductTable(TableKind::Basic, N);
-        if (!m_participating || run.productFailed())
-            return;
-        run.BeginProductTable(TableKind::Dividend, N);
-        for (int y = 1; y <= N; ++y) {
-            const double cum = accumulate(y);
-            const YearFigures f = figures(y, cum);
-            run.productTable.set(y, dividend::cumPremium, cum);
-            run.productTable.set(y, dividend::cashValue, f.cashValue);
-            writeDividends(run, y, f.cashValue);
-        }
-        run.MergeProductTable(TableKind::Dividend, N);
-    }
-
-private:
-    double accumulate(int year)
-    {
-        if ((year - 1) % m_payEvery != 0)
-            return double(run.state.runningPremium);
-        return double(accumulatePremium(run.state, year, p.payYears, m_yearlyPremium));
-    }
-
-    bool m_participating;
-    double m_yearlyPremium;
-    int m_payEvery = 1;
-};
+using ClicProduct = ProductFrame;
 
 QString joined(std::initializer_list<QString> parts)
 {

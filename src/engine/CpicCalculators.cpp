@@ -5,6 +5,7 @@
 // values, the universal life a universal table. Notation: E entry age, a = E + y attained
 // age, BF base value, SA sum assured, R retirement age (60 for a man, 55 for a woman).
 #include "Insurers.h"
+#include "ProductFrame.h"
 #include "SharedCalculators.h"
 #include "SharedRules.h"
 #include "core/Rounding.h"
@@ -19,108 +20,18 @@
 namespace ance {
 namespace {
 
-// What a product shows for one policy year.
-struct YearFigures {
-    double cashValue = 0.0;
-    double survival = 0.0;
-    std::optional<double> cover;
-    bool hasCashValue = true;
-};
-
-enum class Participating { No, Yes };
-
-// How the premium column grows.
-enum class PremiumRule {
-    Standard,   // the premium is added in the years y <= payYears
-    SinglePaid, // one premium: round(premium) in every row
-};
-
-// The skeleton every China Pacific product follows.
-class CpicProduct {
+// The skeleton every China Pacific product follows, with R, the retirement age.
+class CpicProduct : public ProductFrame {
 public:
     CpicProduct(Illustration& run, Participating participating)
-        : run(run), p(run.current), E(run.entryAge()), N(p.insureYears), BF(run.baseValue()),
-          SA(run.sumAssured()), R(run.insuredIsMale() ? 60 : 55), m_participating(participating == Participating::Yes)
+        : ProductFrame(run, participating), R(run.insuredIsMale() ? 60 : 55)
     {
     }
 
-    Illustration& run;
-    const CurrentPolicy& p;
-    const int E;
-    int N;
-    const double BF;
-    const double SA;
     const int R;
 
-    int attainedAge(int year) const { return E + year; }
     QString sex() const { return run.sexLetter(); }
     bool male() const { return run.insuredIsMale(); }
-
-    void setPremiumRule(PremiumRule rule) { m_premiumRule = rule; }
-    // The basic table shows no cash value in its last row (the dividend table still does).
-    void zeroLastBasicCashValue() { m_zeroLastBasicCashValue = true; }
-
-    RateSource byYear(const QString& table) { return run.byYearRow(table); }
-    RateSource paidUp(const QString& key) { return run.paidUpRow(key); }
-    double byYearValue(const RateSource& row, int year) { return cashValueByYear(run, row, year); }
-    double paidUpSwitch(const RateSource& row, const RateSource& paidUpRow, int year)
-    {
-        return cashValuePaidUpSwitch(run, row, paidUpRow, year);
-    }
-
-    // The premiums paid over the whole table (what the premium column reaches in its last row).
-    double totalPremium() const
-    {
-        IllustrationState scratch;
-        long long total = 0;
-        for (int y = 1; y <= N; ++y)
-            total = premiumOfYear(scratch, y);
-        return double(total);
-    }
-
-    // Fills the basic table and, for a participating product, the dividend table.
-    // `figures(year, cumPremium)` gives the year's values; it is called for years 1..N in
-    // order, once per table.
-    void fill(const std::function<YearFigures(int, double)>& figures)
-    {
-        if (!run.BeginProductTable(TableKind::Basic, N))
-            return;
-        BenefitTable& t = run.productTable;
-        for (int y = 1; y <= N; ++y) {
-            const double cum = double(premiumOfYear(run.state, y));
-            const YearFigures f = figures(y, cum);
-            t.set(y, basic::survivalBenefit, f.survival);
-            t.set(y, basic::cumPremium, cum);
-            if (f.hasCashValue)
-                t.set(y, basic::cashValue, m_zeroLastBasicCashValue && y == N ? 0.0 : f.cashValue);
-            if (f.cover)
-                t.set(y, run.insuredCoverColumn(), *f.cover);
-        }
-        run.MergeProductTable(TableKind::Basic, N);
-        if (!m_participating || run.productFailed())
-            return;
-        run.BeginProductTable(TableKind::Dividend, N);
-        for (int y = 1; y <= N; ++y) {
-            const double cum = double(premiumOfYear(run.state, y));
-            const YearFigures f = figures(y, cum);
-            run.productTable.set(y, dividend::cumPremium, cum);
-            run.productTable.set(y, dividend::cashValue, f.cashValue);
-            writeDividends(run, y, f.cashValue);
-        }
-        run.MergeProductTable(TableKind::Dividend, N);
-    }
-
-private:
-    long long premiumOfYear(IllustrationState& state, int year) const
-    {
-        if (m_premiumRule == PremiumRule::SinglePaid)
-            return static_cast<long long>(wholeYuan(p.premium));
-        return accumulatePremium(state, year, p.payYears, p.premium);
-    }
-
-    bool m_participating;
-    PremiumRule m_premiumRule = PremiumRule::Standard;
-    bool m_zeroLastBasicCashValue = false;
 };
 
 QString joined(std::initializer_list<QString> parts)
@@ -227,7 +138,7 @@ void calcCSYLA(Illustration& run)
 void calcCSYLZ(Illustration& run)
 {
     CpicProduct c(run, Participating::No);
-    c.setPremiumRule(PremiumRule::SinglePaid);
+    c.paySingleShownEveryYear();
     // The cash values of the deferred pension bought at birth, read at attained age.
     const QString table = QStringLiteral("XJ_CSYLA40_") + c.sex() + QStringLiteral("01");
     const RateSource row{run.db.row(table, QStringLiteral("Age"), 0), table, QStringLiteral("Age=0")};
@@ -416,7 +327,7 @@ void calcFHMN(Illustration& run)
 {
     CpicProduct c(run, Participating::No);
     c.N = 16 - c.E;
-    c.setPremiumRule(PremiumRule::SinglePaid);
+    c.paySingleShownEveryYear();
     c.fill([](int, double) { return YearFigures{.hasCashValue = false}; });
 }
 

@@ -6,6 +6,7 @@
 // entry age and policy year). Notation: E entry age, a = E + y attained age, BF base value,
 // SA sum assured.
 #include "Insurers.h"
+#include "ProductFrame.h"
 #include "SharedCalculators.h"
 #include "SharedRules.h"
 #include "core/Rounding.h"
@@ -19,15 +20,6 @@
 
 namespace ance {
 namespace {
-
-struct YearFigures {
-    double cashValue = 0.0;
-    double survival = 0.0;
-    std::optional<double> cover;
-    bool hasCashValue = true;
-};
-
-enum class Participating { No, Yes };
 
 QString joined(std::initializer_list<QString> parts)
 {
@@ -43,22 +35,10 @@ struct LongForm {
 };
 
 // The skeleton every Ping An product follows.
-class PaProduct {
+class PaProduct : public ProductFrame {
 public:
-    PaProduct(Illustration& run, Participating participating)
-        : run(run), p(run.current), E(run.entryAge()), N(p.insureYears), BF(run.baseValue()), SA(run.sumAssured()),
-          m_participating(participating == Participating::Yes)
-    {
-    }
+    PaProduct(Illustration& run, Participating participating) : ProductFrame(run, participating) {}
 
-    Illustration& run;
-    const CurrentPolicy& p;
-    const int E;
-    int N;
-    const double BF;
-    const double SA;
-
-    int attainedAge(int year) const { return E + year; }
     QString sexWord() const { return run.insuredIsMale() ? QStringLiteral("Male") : QStringLiteral("Female"); }
     QString sexLetter() const { return run.sexLetter(); }
 
@@ -100,7 +80,6 @@ public:
         return 0.0;
     }
 
-    double byYearValue(const RateSource& row, int year) { return cashValueByYear(run, row, year); }
     // Paid-up switch: `before(y)` while y < payYears, then field (E + y) of the XJ_AAA row.
     double paidUpSwitch(const std::function<double(int)>& before, const RateSource& paidUp, int year)
     {
@@ -108,46 +87,6 @@ public:
             return cashValueOf(before(year), BF);
         return cashValueOf(run.field(paidUp, E + year), BF);
     }
-
-    // Fills the basic table and, for a participating product, the dividend table.
-    void fill(const std::function<YearFigures(int, double)>& figures)
-    {
-        if (run.productFailed() || !run.BeginProductTable(TableKind::Basic, N))
-            return;
-        BenefitTable& t = run.productTable;
-        for (int y = 1; y <= N; ++y) {
-            const double cum = double(accumulatePremium(run.state, y, p.payYears, p.premium));
-            const YearFigures f = figures(y, cum);
-            t.set(y, basic::survivalBenefit, f.survival);
-            t.set(y, basic::cumPremium, cum);
-            if (f.hasCashValue)
-                t.set(y, basic::cashValue, f.cashValue);
-            if (f.cover) {
-                t.set(y, run.insuredCoverColumn(), *f.cover);
-                if (m_coverHolderToo && run.state.holderIndex != run.state.insuredIndex && run.state.holderIndex >= 1)
-                    t.set(y, basic::cover(run.state.holderIndex), *f.cover);
-            }
-        }
-        run.MergeProductTable(TableKind::Basic, N);
-        if (!m_participating || run.productFailed())
-            return;
-        run.BeginProductTable(TableKind::Dividend, N);
-        for (int y = 1; y <= N; ++y) {
-            const double cum = double(accumulatePremium(run.state, y, p.payYears, p.premium));
-            const YearFigures f = figures(y, cum);
-            run.productTable.set(y, dividend::cumPremium, cum);
-            run.productTable.set(y, dividend::cashValue, f.cashValue);
-            writeDividends(run, y, f.cashValue);
-        }
-        run.MergeProductTable(TableKind::Dividend, N);
-    }
-
-    // The policyholder's column receives the same cover (a policy on two lives).
-    void coverHolderToo() { m_coverHolderToo = true; }
-
-private:
-    bool m_participating;
-    bool m_coverHolderToo = false;
 };
 
 // The payment key of the FHZJ family: 20 or 30 years as such, otherwise the age at which
