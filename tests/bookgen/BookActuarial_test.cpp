@@ -1,6 +1,7 @@
 // Actuarial sanity of the whole product book, and a reconciliation of sample premiums
 // against an independent evaluation of the benefits (expected present value / annuity).
 #include "BookFixture.h"
+#include "StatedBasis.h"
 
 #include <gtest/gtest.h>
 
@@ -254,95 +255,9 @@ TEST(BookActuarial, PaidUpFactorsRiseWithAttainedAge)
 
 // --- Reconciliation ---------------------------------------------------------------------
 
-// The stated basis, read from basis.ini by a reader of its own.
-struct StatedBasis {
-    double interest = 0.0;
-    QMap<QString, std::pair<double, double>> loadings;
-    QMap<QString, std::pair<double, double>> shortTerm; // loading per year of cover
-    QMap<QString, std::array<std::vector<double>, 2>> q; // table → [male, female]
-};
-
-StatedBasis readStatedBasis()
-{
-    StatedBasis b;
-    QFile file(sourceFile(QStringLiteral("basis.ini")));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QString section;
-    for (QString line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        line = line.trimmed();
-        if (line.startsWith(u'['))
-            section = line.mid(1, line.size() - 2);
-        const QString key = line.section(u'=', 0, 0).trimmed();
-        const QString value = line.section(u'=', 1).trimmed();
-        if (section == u"basis" && key == u"interest")
-            b.interest = value.toDouble();
-        if ((section == u"loading" || section == u"short_term") && !key.isEmpty() && !key.startsWith(u'#')) {
-            const QStringList parts = value.split(u' ', Qt::SkipEmptyParts);
-            (section == u"loading" ? b.loadings : b.shortTerm)[key] = {parts.value(0).toDouble(), parts.value(1).toDouble()};
-        }
-    }
-    const std::pair<const char*, const char*> tables[] = {
-        {"I", "mortality/cl2010_2013_nonpension1.csv"}, {"II", "mortality/cl2010_2013_nonpension2.csv"},
-        {"pension", "mortality/cl2010_2013_pension.csv"}};
-    for (const auto& [name, path] : tables) {
-        QFile csv(sourceFile(QString::fromLatin1(path)));
-        EXPECT_TRUE(csv.open(QIODevice::ReadOnly));
-        std::array<std::vector<double>, 2> q;
-        for (const QString& line : QString::fromUtf8(csv.readAll()).split(u'\n').mid(1)) {
-            const QStringList cells = line.trimmed().split(u',');
-            if (cells.size() == 3) {
-                q[0].push_back(cells[1].toDouble());
-                q[1].push_back(cells[2].toDouble());
-            }
-        }
-        b.q[QString::fromLatin1(name)] = q;
-    }
-    return b;
-}
-
-// One product's benefits per unit for policy year t (1-based) of a policy entered at x.
-struct Sample {
-    const char* table;
-    const char* column;
-    int x;
-    const char* mortality;
-    const char* loading;
-    int n; // payment years
-    int N; // coverage years
-    std::function<double(int t, int a)> death;
-    std::function<double(int t, int a)> survival;
-};
-
-// The family's loading, or less for a short cover: the short-term share times the years.
-double statedLoading(const StatedBasis& b, const QString& family, int n, int N)
-{
-    const auto loading = b.loadings[family];
-    double l = n == 1 ? loading.second : loading.first;
-    if (b.shortTerm.contains(family))
-        l = std::min(l, (n == 1 ? b.shortTerm[family].second : b.shortTerm[family].first) * N);
-    return l;
-}
-
-// Gross premium = EPV(benefits) / EPV(premiums) / (1 − loading), summed forward year by year.
-double independentPremium(const Sample& s, const StatedBasis& b)
-{
-    const int sex = s.column[0] == 'M' ? 0 : 1;
-    const auto& q = b.q[QString::fromLatin1(s.mortality)][size_t(sex)];
-    const double v = 1.0 / (1.0 + b.interest);
-    double alive = 1.0, benefits = 0.0, annuity = 0.0;
-    for (int t = 1; t <= s.N; ++t) {
-        const double qx = q[size_t(s.x + t - 1)];
-        if (t <= s.n)
-            annuity += std::pow(v, t - 1) * alive;
-        benefits += std::pow(v, t) * (alive * qx * s.death(t, s.x + t) + alive * (1 - qx) * s.survival(t, s.x + t));
-        alive *= 1 - qx;
-    }
-    return benefits / annuity / (1.0 - statedLoading(b, QString::fromLatin1(s.loading), s.n, s.N));
-}
-
 TEST(BookReconciliation, SamplePremiumsEqualTheValueOfTheirBenefits)
 {
-    const StatedBasis basis = readStatedBasis();
+    const StatedBasis basis = readStatedBasis(sourceFile({}));
     ASSERT_GT(basis.interest, 0.0);
     auto none = [](int, int) { return 0.0; };
     auto sa = [](int, int) { return 1000.0; };
@@ -385,7 +300,7 @@ TEST(BookReconciliation, SamplePremiumsEqualTheValueOfTheirBenefits)
 // A product sold by premium: the stored sum assured per unit makes the premiums pay for it.
 TEST(BookReconciliation, FixedPremiumSumAssuredBalancesItsPremiums)
 {
-    const StatedBasis basis = readStatedBasis();
+    const StatedBasis basis = readStatedBasis(sourceFile({}));
     // HGTA, 10-year term, yearly 1000 per unit: death SA × t, maturity SA × 10; sexes mixed.
     const double v = 1.0 / (1.0 + basis.interest);
     const int x = 30, term = 10;

@@ -5,6 +5,7 @@
 #include "engine/BookCheck.h"
 #include "product/ProductDb.h"
 #include "support/CpicBook.h"
+#include "StatedBasis.h"
 
 #include <gtest/gtest.h>
 
@@ -262,88 +263,10 @@ TEST(CpicBook, PaidUpFactorsTakeOverTheCashValuesWithoutADrop)
 
 // --- Reconciliation ------------------------------------------------------------------------
 
-struct Basis {
-    double interest = 0.025;
-    std::pair<double, double> loading(const QString& family) const { return loadings.value(family); }
-    QMap<QString, std::pair<double, double>> loadings;
-    QMap<QString, std::pair<double, double>> shortTerm; // loading per year of cover
-    QMap<QString, std::array<std::vector<double>, 2>> q; // table → [male, female]
-};
-
-// The basis as stated in the book's sources, read independently of the generator.
-const Basis& statedBasis()
+const StatedBasis& statedBasis()
 {
-    static const Basis basis = [] {
-        Basis b;
-        QFile file(cpicSource(QStringLiteral("basis.ini")));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        QString section;
-        for (QString line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            line = line.trimmed();
-            if (line.startsWith(u'[')) {
-                section = line.mid(1, line.size() - 2);
-                continue;
-            }
-            const QString key = line.section(u'=', 0, 0).trimmed();
-            const QString value = line.section(u'=', 1).trimmed();
-            if (section == u"basis" && key == u"interest")
-                b.interest = value.toDouble();
-            if ((section == u"loading" || section == u"short_term") && !key.isEmpty() && !key.startsWith(u'#')) {
-                const QStringList parts = value.split(u' ', Qt::SkipEmptyParts);
-                (section == u"loading" ? b.loadings : b.shortTerm)[key] = {parts.value(0).toDouble(), parts.value(1).toDouble()};
-            }
-            if (section == u"mortality" && !key.isEmpty() && !key.startsWith(u'#')) {
-                QFile csv(cpicSource(value));
-                EXPECT_TRUE(csv.open(QIODevice::ReadOnly)) << value.toStdString();
-                std::array<std::vector<double>, 2> q;
-                for (const QString& cells : QString::fromUtf8(csv.readAll()).split(u'\n').mid(1)) {
-                    const QStringList c = cells.trimmed().split(u',');
-                    if (c.size() == 3) {
-                        q[0].push_back(c[1].toDouble());
-                        q[1].push_back(c[2].toDouble());
-                    }
-                }
-                b.q[key] = q;
-            }
-        }
-        return b;
-    }();
+    static const StatedBasis basis = readStatedBasis(cpicSource({}));
     return basis;
-}
-
-struct Sample {
-    const char* table;
-    const char* column;
-    int x;
-    const char* mortality;
-    const char* loading;
-    int n; // payment years
-    int N; // coverage years
-    std::function<double(int t, int a)> death;
-    std::function<double(int t, int a)> survival;
-};
-
-// Gross premium = EPV(benefits) / EPV(premiums) / (1 − loading), summed forward year by year.
-// Benefits that return premiums get the gross premium by a fixed-point iteration.
-double independentPremium(const Sample& s)
-{
-    const Basis& b = statedBasis();
-    const std::vector<double> q = b.q.value(QString::fromLatin1(s.mortality))[s.column[0] == 'M' ? 0 : 1];
-    const double v = 1.0 / (1.0 + b.interest);
-    const QString name = QString::fromLatin1(s.loading);
-    const auto family = b.loading(name);
-    double loading = s.n == 1 ? family.second : family.first;
-    if (b.shortTerm.contains(name)) // short covers carry a share per year of cover when that is less
-        loading = std::min(loading, (s.n == 1 ? b.shortTerm[name].second : b.shortTerm[name].first) * s.N);
-    double alive = 1.0, benefits = 0.0, annuity = 0.0;
-    for (int t = 1; t <= s.N; ++t) {
-        const double qx = q[size_t(s.x + t - 1)];
-        if (t <= s.n)
-            annuity += std::pow(v, t - 1) * alive;
-        benefits += std::pow(v, t) * alive * (qx * s.death(t, s.x + t) + (1 - qx) * s.survival(t, s.x + t));
-        alive *= 1 - qx;
-    }
-    return benefits / annuity / (1.0 - loading);
 }
 
 TEST(CpicBookReconciliation, SamplePremiumsEqualTheValueOfTheirBenefits)
@@ -375,14 +298,14 @@ TEST(CpicBookReconciliation, SamplePremiumsEqualTheValueOfTheirBenefits)
          [](int, int a) { return a >= 12 && a <= 14 ? 1000.0 : a >= 15 && a <= 17 ? 2000.0 : a >= 18 ? 3000.0 : 0.0; }},
     };
     for (const Sample& s : samples)
-        EXPECT_NEAR(rate(QString::fromLatin1(s.table), QString::fromLatin1(s.column), s.x), independentPremium(s), 0.01)
+        EXPECT_NEAR(rate(QString::fromLatin1(s.table), QString::fromLatin1(s.column), s.x), independentPremium(s, statedBasis()), 0.01)
             << s.table << " " << s.column << " Age " << s.x;
 }
 
 // The lump sums and pension factors are worth what they replace.
 TEST(CpicBookReconciliation, PensionFactorsAreWorthTheirPayments)
 {
-    const Basis& b = statedBasis();
+    const StatedBasis& b = statedBasis();
     const double v = 1.0 / (1.0 + b.interest);
     const std::vector<double> qm = b.q.value(QStringLiteral("pension"))[0];
     // Σ v^k kp_x for k = from..to, optionally weighted.
@@ -402,7 +325,7 @@ TEST(CpicBookReconciliation, PensionFactorsAreWorthTheirPayments)
     const double lump = 1000 * (certain + annuity(60, 10, 45, [](int) { return 1.0; }));
     EXPECT_NEAR(rate(QStringLiteral("Px_CSYLA"), QStringLiteral("M01"), 60), lump, 0.01);
     // LJNJ: 1,000 of account at 60, less the single-premium loading, buys the pension from 61.
-    const double single = b.loading(QStringLiteral("annuity")).second;
+    const double single = b.loadings.value(QStringLiteral("annuity")).second;
     const double level = annuity(60, 1, 45, [](int) { return 1.0; });
     EXPECT_NEAR(rate(QStringLiteral("Px_LJNJ"), QStringLiteral("MYP"), 60), 1000 * (1 - single) / level, 1e-3);
     const double growing = annuity(60, 1, 45, [](int k) { return 1 + 0.05 * (k - 1); });
@@ -418,11 +341,11 @@ TEST(CpicBookReconciliation, PensionFactorsAreWorthTheirPayments)
 // return of premiums at 100 and the death benefits.
 TEST(CpicBookReconciliation, GrowingPensionBalancesItsPremiums)
 {
-    const Basis& b = statedBasis();
+    const StatedBasis& b = statedBasis();
     const double v = 1.0 / (1.0 + b.interest);
     const std::vector<double> q = b.q.value(QStringLiteral("pension"))[0];
     const int x = 40, s = 60, n = 20, N = 100 - x;
-    const double premium = 1200, loading = b.loading(QStringLiteral("annuity")).first;
+    const double premium = 1200, loading = b.loadings.value(QStringLiteral("annuity")).first;
     double alive = 1, premiums = 0, fixed = 0, perPension = 0, factor = 1, cum = 0;
     for (int t = 1; t <= N; ++t) {
         const int a = x + t;
