@@ -29,34 +29,6 @@
 namespace ance::bench {
 namespace {
 
-void print(const QString& name, double value)
-{
-    std::printf("%s: %.3f\n", qPrintable(name), value);
-    std::fflush(stdout);
-}
-
-// The median time of `run`; `prepare` runs before each, outside the timing.
-template <typename Run, typename Prepare>
-double medianMs(int runs, Run run, Prepare prepare)
-{
-    std::vector<double> millis;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        millis.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::nth_element(millis.begin(), millis.begin() + millis.size() / 2, millis.end());
-    return millis[millis.size() / 2];
-}
-
-template <typename Run>
-double medianMs(int runs, Run run)
-{
-    return medianMs(runs, run, [] {});
-}
-
 int failWith(const QString& message)
 {
     std::fprintf(stderr, "%s\n", qPrintable(message));
@@ -107,12 +79,12 @@ int benchBook(const QString& insurer, const QString& planFile, const QString& pr
             for (int i = 1; i <= loaded.policyCount; ++i)
                 riders += loaded.policies[i].riderCount;
             const QString prefix = QStringLiteral("book.") + insurer;
-            print(prefix + QStringLiteral(".plan.policies"), loaded.policyCount);
-            print(prefix + QStringLiteral(".plan.riders"), riders);
-            print(prefix + QStringLiteral(".plan.setAside"), loaded.setAside.size());
-            print(prefix + QStringLiteral(".loadcontract.median_ms"), medianMs(31, [&] { LoadContract(session); }));
+            printFigure(prefix + QStringLiteral(".plan.policies"), loaded.policyCount);
+            printFigure(prefix + QStringLiteral(".plan.riders"), riders);
+            printFigure(prefix + QStringLiteral(".plan.setAside"), loaded.setAside.size());
+            printFigure(prefix + QStringLiteral(".loadcontract.median_ms"), medianMs(31, [&] { LoadContract(session); }));
             // A plan whose premiums changed is written back (the change itself is not timed).
-            print(prefix + QStringLiteral(".loadcontract.writeback.median_ms"),
+            printFigure(prefix + QStringLiteral(".loadcontract.writeback.median_ms"),
                   medianMs(31, [&] { LoadContract(session); },
                            [&] { client.exec(QStringLiteral("UPDATE Main SET Fee=-1 WHERE PID=?1"), {loaded.plan.id}); }));
 
@@ -121,13 +93,13 @@ int benchBook(const QString& insurer, const QString& planFile, const QString& pr
             QElapsedTimer timer;
             timer.start();
             const QStringList problems = RunIllustration(loaded, product, rates, company->fullName, cold);
-            print(prefix + QStringLiteral(".runIllustration.coldMs"), timer.nsecsElapsed() / 1e6);
-            print(prefix + QStringLiteral(".runIllustration.medianMs"), medianMs(51, [&] {
+            printFigure(prefix + QStringLiteral(".runIllustration.coldMs"), timer.nsecsElapsed() / 1e6);
+            printFigure(prefix + QStringLiteral(".runIllustration.medianMs"), medianMs(51, [&] {
                       PlanTables tables = emptyPlanTables(loaded);
                       RunIllustration(loaded, product, rates, company->fullName, tables);
                   }));
-            print(prefix + QStringLiteral(".plan.basicRows"), cold.basic.yearCount());
-            print(prefix + QStringLiteral(".plan.problems"), problems.size());
+            printFigure(prefix + QStringLiteral(".plan.basicRows"), cold.basic.yearCount());
+            printFigure(prefix + QStringLiteral(".plan.problems"), problems.size());
             for (const QString& problem : problems)
                 std::fprintf(stderr, "%s\n", qPrintable(problem));
         }

@@ -28,12 +28,6 @@ namespace {
 const char* const kMainCodes[] = {"HGSG", "XRZS", "KNZS", "XRHB", "HGSH", "SHYL", "SBYL", "JSXYA",
                                   "QXLQ", "HGXG", "KNDQ", "SELQ", "ZNJA", "HGYN", "GASMA", "HFLQ", "RYLQ"};
 
-void print(const char* name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
 // The editor's default option of a list: the first, or "20年缴" when offered.
 QString defaultTitle(const QVector<ProductOption>& options, bool optional)
 {
@@ -153,16 +147,15 @@ void benchEngine()
         times.push_back(timer.nsecsElapsed() / 1e6);
         warmStatements = book.statementsRun() - start;
     }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
 
-    print("engine.plan.policies", plan.policyCount);
-    print("engine.plan.riders", riders);
-    print("engine.plan.basicRows", cold.basic.yearCount());
-    print("engine.plan.problems", problems.size());
-    print("engine.runIllustration.coldMs", coldMs);
-    print("engine.runIllustration.medianMs", times[times.size() / 2]);
-    print("engine.sqlStatements.coldRun", double(coldStatements));
-    print("engine.sqlStatements.warmRun", double(warmStatements));
+    printFigure("engine.plan.policies", plan.policyCount);
+    printFigure("engine.plan.riders", riders);
+    printFigure("engine.plan.basicRows", cold.basic.yearCount());
+    printFigure("engine.plan.problems", problems.size());
+    printFigure("engine.runIllustration.coldMs", coldMs);
+    printFigure("engine.runIllustration.medianMs", median(times));
+    printFigure("engine.sqlStatements.coldRun", double(coldStatements));
+    printFigure("engine.sqlStatements.warmRun", double(warmStatements));
 }
 
 } // namespace ance::bench

@@ -47,9 +47,8 @@ void benchRoutes()
         routes.query(largest->city, from, to);
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
     std::printf("route query median ms (%s, %zu queries): %.3f\n", largest->table.toUtf8().constData(),
-                times.size(), times[times.size() / 2]);
+                times.size(), median(times));
     std::fflush(stdout);
 }
 

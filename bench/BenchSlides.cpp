@@ -29,55 +29,24 @@ namespace ance::bench {
 
 namespace {
 
-void print(const char* name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
-// A family of one man of 30 and a plan of 15 KNZS policies with three riders each.
-void storePlan(ClientSession& session, ScriptedPrompter& prompter)
-{
-    prompter.answer(QStringLiteral("基准家庭"));
-    NewFamily(prompter, session);
-    MemberFields man{QStringLiteral("张伟"), true, false, QDate(), 30, 1};
-    saveMember(prompter, session, 1, man);
-    prompter.answer(QStringLiteral("基准方案"));
-    NewProject(prompter, session);
-    const int person = session.plan.persons[1].id;
-    const QStringList riders = {QStringLiteral("FZYJT"), QStringLiteral("FZYYL"), QStringLiteral("FYWSH")};
-    Transaction transaction(session.db);
-    for (int i = 0; i < kMaxPolicies; ++i) {
-        const int id = int(NewRecordId(session.db, QStringLiteral("Main")));
-        session.db.exec(QStringLiteral("INSERT INTO Main VALUES (?1,?2,?3,?4,'KNZS','20年缴','',?5,0,'',NULL)"),
-                        {id, session.plan.plan.id, person, person, 10 + i});
-        for (const QString& rider : riders)
-            session.db.exec(QStringLiteral("INSERT INTO Attachment VALUES (?1,?2,?3,'一年期','',1,0,'')"),
-                            {int(NewRecordId(session.db, QStringLiteral("Attachment"))), id, rider});
-    }
-    transaction.commit();
-}
+// The riders of each KNZS policy of the plan.
+const QStringList kRiders = {QStringLiteral("FZYJT"), QStringLiteral("FZYYL"), QStringLiteral("FYWSH")};
 
 } // namespace
 
 void benchSlides()
 {
     QTemporaryDir folder;
-    StartupOptions options;
-    options.home = folder.filePath(QStringLiteral("home"));
-    options.today = QDate(2026, 12, 15);
     ScriptedPrompter prompter;
-    if (!InitApplication(prompter, options, embeddedBooks())) {
-        std::fprintf(stderr, "benchSlides: start-up failed\n");
+    if (!startFreshHome(folder, prompter, "benchSlides"))
         return;
-    }
     {
         Db client(appState().databases.client);
         ProductDb product(appState().databases.product);
         Db slideDb(appState().databases.slide);
         LoadedPlan plan;
         ClientSession session{client, product, plan};
-        storePlan(session, prompter);
+        storeKnzsPlan(session, prompter, kRiders, int(kRiders.size()));
         LoadContract(session);
         const PreviewData preview = BuildPreview(plan, product, configuredCompanyName(), readDisplayOptions());
         const QString programFolder = appState().paths.programFolder;
@@ -91,26 +60,19 @@ void benchSlides()
                 slideShowInputFrom(proposal, plan, client, programFolder, QDateTime(programToday(), QTime(10, 0)));
             result = GenerateSlideShow(kSlideMode, slideDb, format, input, out);
         };
-        const auto median = [&](const QString& format) {
+        const auto timed = [&](const QString& format) {
             makeShow(format);  // warm the caches
-            std::vector<double> millis;
-            for (int run = 0; run < 11; ++run) {
-                QElapsedTimer timer;
-                timer.start();
-                makeShow(format);
-                millis.push_back(timer.nsecsElapsed() / 1e6);
-            }
-            std::sort(millis.begin(), millis.end());
+            const double ms = medianMs(11, [&] { makeShow(format); });
             if (!result.ok)
                 std::fprintf(stderr, "benchSlides: %s\n", qPrintable(result.error));
-            return millis[millis.size() / 2];
+            return ms;
         };
-        print("slides.default.policies", plan.policyCount);
-        print("slides.default.median_ms", median(kDefaultSlideFormat));
-        print("slides.default.slides", result.slides);
-        print("slides.default.kilobytes", QFileInfo(out).size() / 1024.0);
-        print("slides.complete.median_ms", median(QStringLiteral("完整")));
-        print("slides.complete.slides", result.slides);
+        printFigure("slides.default.policies", plan.policyCount);
+        printFigure("slides.default.median_ms", timed(kDefaultSlideFormat));
+        printFigure("slides.default.slides", result.slides);
+        printFigure("slides.default.kilobytes", QFileInfo(out).size() / 1024.0);
+        printFigure("slides.complete.median_ms", timed(QStringLiteral("完整")));
+        printFigure("slides.complete.slides", result.slides);
     }
     ShutdownCleanup();
 }
