@@ -9,22 +9,6 @@
 namespace ance::test {
 namespace {
 
-QVector<double> linear(int years, double step)
-{
-    QVector<double> factors;
-    for (int y = 1; y <= years; ++y)
-        factors << step * y;
-    return factors;
-}
-
-QMap<int, double> paidUpFrom(int firstAge, int lastAge, double base)
-{
-    QMap<int, double> byAge;
-    for (int a = firstAge; a <= lastAge; ++a)
-        byAge.insert(a, base + a);
-    return byAge;
-}
-
 TEST(EducationBenefitCalc, PaysAtFifteenToTwentyOneAndCoversTheCashValue)
 {
     RateBook book;

@@ -157,4 +157,22 @@ inline Illustrated illustrate(const LoadedPlan& plan, ProductDb& db, int model =
     return result;
 }
 
+// By-year factors step, 2 × step, … over `years` years.
+inline QVector<double> linear(int years, double step)
+{
+    QVector<double> factors;
+    for (int y = 1; y <= years; ++y)
+        factors << step * y;
+    return factors;
+}
+
+// Paid-up factors base + a for the attained ages a from firstAge to lastAge.
+inline QMap<int, double> paidUpFrom(int firstAge, int lastAge, double base)
+{
+    QMap<int, double> byAge;
+    for (int a = firstAge; a <= lastAge; ++a)
+        byAge.insert(a, base + a);
+    return byAge;
+}
+
 } // namespace ance::test
