@@ -11,6 +11,7 @@
 #include "clients/ui/FamilyPage.h"
 #include "clients/ui/PersonDialog.h"
 #include "clients/ui/PlanPage.h"
+#include "core/Sqlite.h"
 #include "ui/Skin.h"
 
 #include <QCheckBox>
@@ -21,6 +22,20 @@
 #include <memory>
 
 namespace ance::test {
+
+// The first value a query gives on the client database of the running program.
+inline QVariant clientValue(const QString& sql, const QVariantList& params = {})
+{
+    Db db(appState().databases.client);
+    return db.scalar(sql, params);
+}
+
+// The first value a query gives on the product book in use, read directly.
+inline QVariant bookValue(const QString& sql, const QVariantList& params = {})
+{
+    Db db(appState().databases.product, Db::Mode::ReadOnly);
+    return db.scalar(sql, params);
+}
 
 struct NewMember {
     QString name;

@@ -34,13 +34,6 @@ namespace {
 
 const QString kCpic = QStringLiteral("中国太平洋人寿保险股份有限公司");
 
-// A value of the product book in use, read directly.
-QVariant bookValue(const QString& sql, const QVariantList& params = {})
-{
-    Db db(appState().databases.product, Db::Mode::ReadOnly);
-    return db.scalar(sql, params);
-}
-
 // The cell of a rate table at an age.
 double rateAt(const QString& table, const QString& column, int age)
 {
@@ -54,12 +47,6 @@ QString productName(const QString& code, bool rider = false)
                            : QStringLiteral("SELECT Name FROM Main WHERE eName=?1"),
                      {code})
         .toString();
-}
-
-QVariant clientValue(const QString& sql, const QVariantList& params = {})
-{
-    Db db(appState().databases.client);
-    return db.scalar(sql, params);
 }
 
 void clickItem(QListWidget* list, QListWidgetItem* item)

@@ -124,25 +124,6 @@ QStringList comboEntries(const QComboBox* box)
     return entries;
 }
 
-QVariant clientValue(const QString& sql, const QVariantList& params = {})
-{
-    Db db(appState().databases.client);
-    Statement& s = db.query(sql, params);
-    const QVariant v = s.next() ? s.value(0) : QVariant();
-    s.reset();
-    return v;
-}
-
-// A value of the product book in use, read from its tables directly.
-QVariant bookValue(const QString& sql, const QVariantList& params = {})
-{
-    Db db(appState().databases.product);
-    Statement& s = db.query(sql, params);
-    const QVariant v = s.next() ? s.value(0) : QVariant();
-    s.reset();
-    return v;
-}
-
 int personId(const QString& name)
 {
     for (int i = 1; i <= loadedPlan().personCount; ++i)

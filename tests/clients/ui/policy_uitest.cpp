@@ -45,15 +45,6 @@ ModalDriver::Step pickProduct(const QString& product, const QString& option, con
     };
 }
 
-QVariant scalar(const QString& sql, const QVariantList& params = {})
-{
-    Db db(appState().databases.client);
-    Statement& s = db.query(sql, params);
-    const QVariant v = s.next() ? s.value(0) : QVariant();
-    s.reset();
-    return v;
-}
-
 } // namespace
 
 class PolicyUiTest : public QObject {
@@ -117,12 +108,12 @@ private slots:
         QCOMPARE(driver.texts(), QStringList{QStringLiteral("请先选择投保人与被保险人。")});
 
         // The rows are in the client database, the premiums in the plan grid.
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Main WHERE PID = ?1"), {loadedPlan().plan.id}).toInt(), 1);
-        QCOMPARE(scalar(QStringLiteral("SELECT eName FROM Main")).toString(), QStringLiteral("KNZS"));
-        QCOMPARE(scalar(QStringLiteral("SELECT BF FROM Main")).toDouble(), 100000.0);
-        QCOMPARE(scalar(QStringLiteral("SELECT \"Option\" FROM Main")).toString(), QStringLiteral("20年缴"));
-        QCOMPARE(scalar(QStringLiteral("SELECT eName FROM Attachment")).toString(), QStringLiteral("FYWSH"));
-        const double fee = scalar(QStringLiteral("SELECT Fee FROM Main")).toDouble();
+        QCOMPARE(clientValue(QStringLiteral("SELECT COUNT(*) FROM Main WHERE PID = ?1"), {loadedPlan().plan.id}).toInt(), 1);
+        QCOMPARE(clientValue(QStringLiteral("SELECT eName FROM Main")).toString(), QStringLiteral("KNZS"));
+        QCOMPARE(clientValue(QStringLiteral("SELECT BF FROM Main")).toDouble(), 100000.0);
+        QCOMPARE(clientValue(QStringLiteral("SELECT \"Option\" FROM Main")).toString(), QStringLiteral("20年缴"));
+        QCOMPARE(clientValue(QStringLiteral("SELECT eName FROM Attachment")).toString(), QStringLiteral("FYWSH"));
+        const double fee = clientValue(QStringLiteral("SELECT Fee FROM Main")).toDouble();
         QVERIFY(fee > 0);
         QTableWidget* grid = m_program.window->planPage()->grid();
         QCOMPARE(grid->rowCount(), 4); // policy, rider, subtotal, total
@@ -169,8 +160,8 @@ private slots:
         QVERIFY(driver.texts()[1].startsWith(QStringLiteral("确定要删除如下保单吗？")));
         QVERIFY(driver.texts()[1].contains(QStringLiteral("附加意外伤害")));
         QCOMPARE(driver.seen()[1].buttons, (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 0);
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Attachment")).toInt(), 0);
+        QCOMPARE(clientValue(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 0);
+        QCOMPARE(clientValue(QStringLiteral("SELECT COUNT(*) FROM Attachment")).toInt(), 0);
         QCOMPARE(grid->rowCount(), 1);
     }
 
@@ -201,7 +192,7 @@ private slots:
         m_program.window->nextStep();
         QVERIFY(driver.done());
         QVERIFY(driver.texts()[0].contains(QStringLiteral("1张保单在当前产品库中无法使用")));
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 2);
+        QCOMPARE(clientValue(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 2);
 
         // The agent selects the greyed row and deletes it.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(3, 2)).center());
@@ -210,7 +201,7 @@ private slots:
         QTest::mouseClick(m_program.window->planPage()->button(QStringLiteral("deletePolicy")), Qt::LeftButton);
         QVERIFY(confirm.done());
         QVERIFY(confirm.texts()[0].contains(QStringLiteral("\tGONE")));
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 1);
+        QCOMPARE(clientValue(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 1);
         QCOMPARE(grid->rowCount(), 4);
     }
 
@@ -247,7 +238,7 @@ private slots:
         m_program.window->planPage()->addPolicy();
         QVERIFY(driver.done());
         QCOMPARE(driver.texts(), QStringList{QStringLiteral("请选择住房贷款的还款期：")});
-        QCOMPARE(scalar(QStringLiteral("SELECT Temp FROM Main")).toString(), QStringLiteral("15年"));
+        QCOMPARE(clientValue(QStringLiteral("SELECT Temp FROM Main")).toString(), QStringLiteral("15年"));
         QCOMPARE(loadedPlan().policies[1].payYears, 1);
         QCOMPARE(loadedPlan().policies[1].insureYears, 15);
 
@@ -262,7 +253,7 @@ private slots:
         });
         m_program.window->planPage()->editPolicy();
         QVERIFY(driver.done());
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 1);
+        QCOMPARE(clientValue(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 1);
     }
 
     void cflqPremiumRule_data()
@@ -373,8 +364,8 @@ private slots:
         m_program.window->planPage()->importPreset();
         QVERIFY(driver.done());
         QCOMPARE(loadedPlan().policyCount, 2);
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 2);
-        QVERIFY(scalar(QStringLiteral("SELECT MIN(Fee) FROM Main")).toDouble() > 0);
+        QCOMPARE(clientValue(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 2);
+        QVERIFY(clientValue(QStringLiteral("SELECT MIN(Fee) FROM Main")).toDouble() > 0);
     }
 
 private:
