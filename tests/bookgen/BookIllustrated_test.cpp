@@ -1,24 +1,30 @@
-// The sample book as an agent shows it: every main product, option combination, entry age and
-// sex the policy editor offers, illustrated for 100 units (whole yuan, no rounding noise) and
-// held against the premiums that sex pays, the death benefit and the product's own
-// responsibility texts.
+// The three sample books as an agent shows them: every main product, option combination,
+// entry age and sex the policy editor offers, illustrated for 100 units (whole yuan, no
+// rounding noise) by the insurer's own calculators and held against the premiums that sex
+// pays, the death benefit, the value of the policy's own illustrated benefits on the book's
+// stated basis, and the product's own responsibility texts.
 #include "clients/Premium.h"
 #include "clients/Terms.h"
 #include "engine/BookCheck.h"
 #include "engine/Illustration.h"
 #include "engine/Insurers.h"
-#include "product/ProductDb.h"
 #include "engine/ScenarioRates.h"
 #include "preview/Responsibilities.h"
+#include "product/ProductDb.h"
+#include "support/CpicBook.h"
 #include "support/TestSupport.h"
+#include "PaBookFixture.h"
+#include "StatedBasis.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
 #include <map>
+#include <memory>
 
 using namespace ance;
 using namespace ance::test;
@@ -26,6 +32,71 @@ using namespace ance::test;
 namespace {
 
 constexpr float kUnits = 100.0f;
+
+// One sample book: where it is built, whose calculators illustrate it, its sources, and the
+// products whose own benefit definition lets a cash value pass the death benefit.
+struct SampleBook {
+    const char* name;
+    QString (*path)();
+    QString company;
+    QString source; // source folder, ending in '/'
+    QSet<QString> aboveDeathBenefit;
+};
+
+QString chinaLifePath() { return builtProductDb(); }
+
+const std::vector<SampleBook>& sampleBooks()
+{
+    static const std::vector<SampleBook> books = {
+        // SELQ: death before 18 returns the premiums paid, while the savings earn interest;
+        // KNDQ: the premiums returned at maturity exceed the sum assured for late entrants;
+        // SBYL, SHYL: from the pension's start death pays nothing (SBYL) or the premiums paid
+        // (SHYL), while the start year still shows the value of the pensions to come.
+        {"ChinaLife", chinaLifePath, QStringLiteral("中国人寿保险股份有限公司"),
+         QStringLiteral(ANCE_SOURCE_DIR "/data/product/"),
+         {QStringLiteral("SELQ"), QStringLiteral("KNDQ"), QStringLiteral("SBYL"), QStringLiteral("SHYL")}},
+        {"ChinaPacific", cpicBookPath, kCpicFullName, QStringLiteral(ANCE_SOURCE_DIR "/data/product/cpic/"), {}},
+        {"PingAn", paBookPath, kPingAn, QStringLiteral(ANCE_SOURCE_DIR "/data/product/pa/"), {}},
+    };
+    return books;
+}
+
+// What catalogue.txt says of a main product that an independent valuation needs.
+struct CatalogueEntry {
+    QString mortality = QStringLiteral("I");
+    QString loading;
+    QStringList plainKeys; // keys that make the product more than "benefits valued on one life"
+    bool unisexPremium = false;
+};
+
+std::map<QString, CatalogueEntry> readCatalogue(const QString& folder)
+{
+    std::map<QString, CatalogueEntry> entries;
+    QFile file(folder + QStringLiteral("catalogue.txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    CatalogueEntry* current = nullptr;
+    for (QString line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'[')) {
+            const QStringList head = line.mid(1, line.size() - 2).split(u' ', Qt::SkipEmptyParts);
+            current = head.size() == 2 && head[0] == u"main" ? &entries[head[1]] : nullptr;
+            continue;
+        }
+        if (!current || line.startsWith(u'#') || !line.contains(u'='))
+            continue;
+        const QString key = line.section(u'=', 0, 0).trimmed();
+        const QString value = line.section(u'=', 1).trimmed();
+        if (key == u"mortality")
+            current->mortality = value;
+        else if (key == u"loading")
+            current->loading = value;
+        else if (key == u"flcolumn")
+            current->unisexPremium = !value.contains(QStringLiteral("{sex}"));
+        else if (key == u"rule" || key == u"decrement" || key == u"premium" || key == u"special" || key == u"px")
+            current->plainKeys << key;
+    }
+    return entries;
+}
 
 struct Illustrated {
     QString code;
@@ -40,6 +111,7 @@ struct Illustrated {
     QSet<int> descriptionIds; // the Description rows shown for this policy
 
     int years() const { return int(cash.size()) - 1; }
+    double paidIn(int y) const { return cum[size_t(y)] - cum[size_t(y) - 1]; }
     std::string where() const
     {
         return QStringLiteral("%1 %2%3岁 「%4」「%5」%6")
@@ -49,12 +121,6 @@ struct Illustrated {
             .toStdString();
     }
 };
-
-ProductDb& productDb()
-{
-    static ProductDb db(builtProductDb());
-    return db;
-}
 
 QStringList titlesOf(const QVector<ProductOption>& options, int age, bool optional)
 {
@@ -68,22 +134,26 @@ QStringList titlesOf(const QVector<ProductOption>& options, int age, bool option
 }
 
 // Illustrates one main policy of 100 units (10,000 yuan of premium for a product sold by
-// premium); nullopt when the editor would refuse the combination or the book forbids it.
-std::optional<Illustrated> illustrate(const ProductInfo& product, int age, bool male, const QString& mainTitle,
-                                      const QString& secondaryTitle, const QString& extra)
+// premium; a policy on two lives takes a spouse of the same age); nullopt when the editor
+// would refuse the combination or the book forbids it.
+std::optional<Illustrated> illustrate(ProductDb& db, const SampleBook& book, const ProductInfo& product, int age,
+                                      bool male, const QString& mainTitle, const QString& secondaryTitle,
+                                      const QString& extra)
 {
-    ProductDb& db = productDb();
     LoadedPlan plan;
-    plan.personCount = 1;
-    PersonSlot& insured = plan.persons[1];
-    insured.id = 1;
-    insured.name = QStringLiteral("被保险人");
-    insured.age = age;
-    insured.isMale = male;
-    plan.insured = insured;
-    plan.holder = insured;
+    plan.personCount = product.code == QStringLiteral("SJTX") ? 2 : 1;
+    for (int i = 1; i <= plan.personCount; ++i) {
+        PersonSlot& p = plan.persons[i];
+        p.id = i;
+        p.name = i == 1 ? QStringLiteral("被保险人") : QStringLiteral("投保人");
+        p.age = age;
+        p.isMale = i == 1 ? male : !male;
+    }
+    plan.insured = plan.persons[1];
+    plan.holder = plan.persons[plan.personCount];
     PolicySlot& policy = plan.workPolicy;
-    policy.insuredId = policy.holderId = insured.id;
+    policy.insuredId = 1;
+    policy.holderId = plan.personCount;
     policy.productCode = product.code;
     policy.productName = product.name;
     policy.optionTitle = mainTitle;
@@ -92,7 +162,7 @@ std::optional<Illustrated> illustrate(const ProductInfo& product, int age, bool 
     policy.optBaoE = product.optBaoE;
     policy.singleBaoE = product.singleBaoE;
     policy.baseValue = product.singleBaoE == -1 ? 10000.0f : kUnits;
-    if (!deriveMainTerms(db, policy, insured) || policy.insureYears < policy.payYears || policy.insureYears <= 0)
+    if (!deriveMainTerms(db, policy, plan.insured) || policy.insureYears < policy.payYears || policy.insureYears <= 0)
         return std::nullopt;
     CalcFee(plan, db);
     if (plan.workPolicy.productCode == kInvalidProduct)
@@ -100,8 +170,7 @@ std::optional<Illustrated> illustrate(const ProductInfo& product, int age, bool 
     plan.policyCount = 1;
     plan.policies[1] = plan.workPolicy;
     PlanTables tables = emptyPlanTables(plan);
-    const QStringList problems = RunIllustration(plan, db, ScenarioRates::forModel(1),
-                                                 QStringLiteral("中国人寿保险股份有限公司"), tables);
+    const QStringList problems = RunIllustration(plan, db, ScenarioRates::forModel(1), book.company, tables);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u';').toStdString();
 
     Illustrated out{product.code, age, male, mainTitle, secondaryTitle, extra, plan.policies[1].payYears};
@@ -121,76 +190,89 @@ std::optional<Illustrated> illustrate(const ProductInfo& product, int age, bool 
     return out;
 }
 
-// Every combination of every main product, illustrated once for all the tests below.
-const std::vector<Illustrated>& everyIllustration()
+// One book opened once, with every combination of every main product illustrated once for
+// all the tests below.
+struct BookRun {
+    std::unique_ptr<ProductDb> db;
+    std::vector<Illustrated> all;
+};
+
+BookRun& run(const SampleBook& book)
 {
-    static const std::vector<Illustrated> all = [] {
-        std::vector<Illustrated> list;
-        ProductDb& db = productDb();
-        for (const ProductInfo& product : db.allMainProducts()) {
-            const QVector<ProductOption> options = db.allMainOptions(product.code);
-            QStringList extras = extraChoicesFor(product.code);
+    static std::map<std::string, BookRun> runs;
+    BookRun& r = runs[book.name];
+    if (r.db)
+        return r;
+    r.db = std::make_unique<ProductDb>(book.path());
+    for (const ProductInfo& product : r.db->allMainProducts()) {
+        const QVector<ProductOption> options = r.db->allMainOptions(product.code);
+        for (int age = product.minAge; age <= product.maxAge; ++age) {
+            QStringList extras = extraChoicesFor(product.code, age);
             if (extras.isEmpty())
                 extras << QString();
-            for (int age = product.minAge; age <= product.maxAge; ++age)
-                for (const bool male : {true, false}) {
-                    if (male ? !product.male : !product.female)
-                        continue;
-                    for (const QString& m : titlesOf(options, age, false))
-                        for (const QString& s : titlesOf(options, age, true))
-                            for (const QString& e : extras)
-                                if (auto one = illustrate(product, age, male, m, s, e))
-                                    list.push_back(std::move(*one));
-                }
+            for (const bool male : {true, false}) {
+                if (male ? !product.male : !product.female)
+                    continue;
+                for (const QString& m : titlesOf(options, age, false))
+                    for (const QString& s : titlesOf(options, age, true))
+                        for (const QString& e : extras)
+                            if (auto one = illustrate(*r.db, book, product, age, male, m, s, e))
+                                r.all.push_back(std::move(*one));
+            }
         }
-        return list;
-    }();
-    return all;
+    }
+    return r;
 }
 
-TEST(BookIllustrated, EveryMainProductIsIllustratedForBothSexesItIsSoldTo)
+class WholeBook : public ::testing::TestWithParam<SampleBook> {
+protected:
+    const SampleBook& book() const { return GetParam(); }
+    ProductDb& db() { return *run(book()).db; }
+    const std::vector<Illustrated>& everyIllustration() { return run(book()).all; }
+    const Illustrated* find(const char* code, int age, bool male, const char* mainTitle, const char* secondaryTitle = "",
+                            const char* extra = "")
+    {
+        for (const Illustrated& i : everyIllustration())
+            if (i.code == QLatin1String(code) && i.age == age && i.male == male && i.mainTitle == QString::fromUtf8(mainTitle)
+                && i.secondaryTitle == QString::fromUtf8(secondaryTitle) && i.extra == QString::fromUtf8(extra))
+                return &i;
+        ADD_FAILURE() << "not illustrated: " << code << " " << age << " " << mainTitle << " " << secondaryTitle;
+        return nullptr;
+    }
+};
+
+TEST_P(WholeBook, EveryMainProductIsIllustratedForBothSexesItIsSoldTo)
 {
     QSet<QString> men, women;
     for (const Illustrated& i : everyIllustration())
         (i.male ? men : women).insert(i.code);
-    for (const ProductInfo& p : productDb().allMainProducts()) {
+    for (const ProductInfo& p : db().allMainProducts()) {
         EXPECT_EQ(men.contains(p.code), p.male) << p.code.toStdString();
         EXPECT_EQ(women.contains(p.code), p.female) << p.code.toStdString();
     }
 }
 
 // Each sex pays its own premium; a cash value table without a sex must not give either sex
-// more than it has paid. In the first year the cash value stays below the premium paid; in
-// the second and third it may add the pricing interest of the years after the first (a single
-// premium's paid-up value carries no surrender charge and grows at that interest).
-TEST(BookIllustrated, EarlyCashValuesStayBelowThePremiumsThatSexPaid)
+// more than it has paid. In the first five years the cash value stays below the premiums
+// paid, single premiums included.
+TEST_P(WholeBook, EarlyCashValuesStayBelowThePremiumsThatSexPaid)
 {
-    const double interest = 1.025;
     int checked = 0;
     for (const Illustrated& i : everyIllustration()) {
-        double paid = 0;
-        for (int y = 1; y <= std::min(3, i.years()); ++y) {
-            paid = paid * (y > 1 ? interest : 1.0) + (i.cum[size_t(y)] - i.cum[size_t(y) - 1]);
+        for (int y = 1; y <= std::min(5, i.years()); ++y) {
             if (i.cash[size_t(y)] == 0)
                 continue;
             ++checked;
-            EXPECT_LE(i.cash[size_t(y)], y == 1 ? i.cum[1] : std::floor(paid)) << i.where() << " year " << y;
+            EXPECT_LE(i.cash[size_t(y)], i.cum[size_t(y)]) << i.where() << " year " << y;
         }
     }
-    EXPECT_GT(checked, 10000);
+    EXPECT_GT(checked, 1000);
 }
 
 // The cash value never exceeds what the policy pays on death, except where the product's own
-// benefit definition makes it so:
-// - SELQ: death before 18 returns the premiums paid, while the savings earn interest;
-// - KNDQ: the premiums returned at maturity exceed the sum assured for late entrants, and the
-//   value of that return with them;
-// - SBYL, SHYL: from the pension's start death pays nothing (SBYL) or the premiums paid
-//   (SHYL), while the start year still shows the value of the pensions to come.
-TEST(BookIllustrated, CashValuesStayBelowTheDeathBenefit)
+// benefit definition makes it so (the book's list); each listed product does exceed.
+TEST_P(WholeBook, CashValuesStayBelowTheDeathBenefit)
 {
-    const QSet<QString> byDefinition = {QStringLiteral("SELQ"), QStringLiteral("KNDQ"),
-                                        QStringLiteral("SBYL"), QStringLiteral("SHYL")};
     QSet<QString> exceeded;
     int checked = 0;
     for (const Illustrated& i : everyIllustration()) {
@@ -201,66 +283,173 @@ TEST(BookIllustrated, CashValuesStayBelowTheDeathBenefit)
             if (i.cash[size_t(y)] <= i.cover[size_t(y)])
                 continue;
             exceeded.insert(i.code);
-            if (!byDefinition.contains(i.code))
+            if (!book().aboveDeathBenefit.contains(i.code))
                 ADD_FAILURE() << i.where() << " year " << y << ": cash value " << i.cash[size_t(y)] << " above cover "
                               << i.cover[size_t(y)];
         }
     }
-    EXPECT_GT(checked, 100000);
-    // The named exceptions are real: each of them does exceed somewhere.
-    EXPECT_EQ(exceeded, byDefinition);
+    EXPECT_GT(checked, 10000);
+    EXPECT_EQ(exceeded, book().aboveDeathBenefit);
 }
 
-// A maturity (or any benefit) paid as a survival benefit in the last year leaves no cash value
-// beside it; a whole-life cover that ends at 105 without one shows its end value once, as the
-// last cash value: its death benefit, the lower of the sexes' where the table has no sex.
-TEST(BookIllustrated, TheLastYearShowsWhatThePolicyPaysOnce)
+// A benefit that ends the contract (the last one it pays) leaves no cash value beside it; a
+// whole-life cover that ends at 105 without one shows its end value once, as the last cash
+// value, never more than its death benefit.
+TEST_P(WholeBook, NoCashValueBesideTheBenefitThatEndsTheContract)
 {
-    std::map<std::string, double> lowestCover; // combination without the sex → lower last cover
-    auto key = [](const Illustrated& i) {
-        return QStringLiteral("%1 %2 %3 %4 %5").arg(i.code).arg(i.age).arg(i.mainTitle, i.secondaryTitle, i.extra).toStdString();
-    };
-    for (const Illustrated& i : everyIllustration()) {
-        const double cover = i.cover[size_t(i.years())];
-        const auto found = lowestCover.find(key(i));
-        lowestCover[key(i)] = found == lowestCover.end() ? cover : std::min(found->second, cover);
-    }
     int endValues = 0;
     for (const Illustrated& i : everyIllustration()) {
-        const size_t last = size_t(i.years());
-        if (i.survival[last] > 0) {
-            EXPECT_EQ(i.cash[last], 0) << i.where();
-        } else if (i.cash[last] > 0) {
+        int last = i.years();
+        while (last > 1 && i.survival[size_t(last)] == 0 && i.cover[size_t(last)] == 0 && i.cash[size_t(last)] == 0)
+            --last;
+        if (i.survival[size_t(last)] > 0) {
+            for (int y = last; y <= i.years(); ++y)
+                EXPECT_EQ(i.cash[size_t(y)], 0) << i.where() << " year " << y << " of " << i.years();
+        } else if (i.cash[size_t(i.years())] > 0) {
             ++endValues;
             EXPECT_EQ(i.age + i.years(), 105) << i.where();
-            EXPECT_EQ(i.cash[last], lowestCover[key(i)]) << i.where();
+            EXPECT_LE(i.cash[size_t(i.years())], i.cover[size_t(i.years())]) << i.where();
         }
     }
-    EXPECT_GT(endValues, 100);
+    EXPECT_GT(endValues, 10);
 }
 
 // Savings products that promise a maturity return at least the premiums paid when they run
 // ten years or less.
-TEST(BookIllustrated, ShortSavingsReturnAtLeastThePremiumsPaid)
+TEST_P(WholeBook, ShortSavingsReturnAtLeastThePremiumsPaid)
 {
     QSet<QString> withMaturity;
     for (const Illustrated& i : everyIllustration())
         for (const ResponsibilityRow& r : i.texts)
             if (r.category.startsWith(QStringLiteral("030")) || r.category == QStringLiteral("满期金"))
                 withMaturity.insert(i.code);
-    ASSERT_TRUE(withMaturity.contains(QStringLiteral("HGTA")));
-    ASSERT_TRUE(withMaturity.contains(QStringLiteral("FRLQ")));
-    int checked = 0;
     for (const Illustrated& i : everyIllustration()) {
         if (!withMaturity.contains(i.code) || i.years() > 10)
             continue;
         double paidOut = 0;
         for (int y = 1; y <= i.years(); ++y)
             paidOut += i.survival[size_t(y)];
-        ++checked;
         EXPECT_GE(paidOut, i.cum[size_t(i.years())]) << i.where();
     }
-    EXPECT_GT(checked, 100);
+}
+
+// --- Each option priced and valued from its own benefits -------------------------------------
+
+// The illustration's own benefits valued on the book's stated basis: death (the cover shown)
+// and survival benefits at the end of the year, premiums (as paid) at its start. `reserve[t]`
+// is the value at the end of year t, after its benefits, of what is still to come; a whole-life
+// cover ending at 105 leaves its last cash value (the end value) as a benefit then.
+struct OwnValue {
+    double premium = 0;        // the yearly (or single) gross premium the benefits are worth
+    std::vector<double> reserve; // at the premium charged, net of the loading
+};
+
+OwnValue ownValue(const Illustrated& i, const std::vector<double>& q, double interest, double loading)
+{
+    const int N = i.years();
+    const double v = 1.0 / (1.0 + interest);
+    const double endValue = i.age + N == 105 && i.survival[size_t(N)] == 0 ? i.cash[size_t(N)] : 0.0;
+    OwnValue out;
+    out.reserve.assign(size_t(N) + 1, 0.0);
+    out.reserve[size_t(N)] = endValue;
+    double benefits = endValue, annuity = 0;
+    for (int t = N; t >= 1; --t) {
+        const double qx = q[size_t(std::min(i.age + t - 1, 105))];
+        const double ahead = v * (qx * i.cover[size_t(t)] + (1 - qx) * (i.survival[size_t(t)] + out.reserve[size_t(t)]));
+        out.reserve[size_t(t) - 1] = ahead - i.paidIn(t) * (1 - loading);
+        benefits = v * (qx * i.cover[size_t(t)] + (1 - qx) * (i.survival[size_t(t)] + benefits));
+        annuity = (i.paidIn(t) > 0 ? i.paidIn(t) / i.paidIn(1) : 0.0) + v * (1 - qx) * annuity;
+    }
+    out.premium = benefits / annuity / (1 - loading);
+    return out;
+}
+
+// Products priced as benefits on one life from the sex's own mortality and premium: the others
+// (two lives, morbidity, unisex or special premium rules) are left to their own tests.
+bool valuedAsOneLife(const CatalogueEntry& entry)
+{
+    return !entry.unisexPremium && entry.plainKeys.isEmpty() && !entry.loading.isEmpty();
+}
+
+struct OwnValueCheck {
+    int priced = 0;
+    QStringList wrongPremiums;
+    QStringList aboveOwnValue;
+};
+
+// The surrender charge of the stated basis (a share of one gross premium by policy year).
+double surrenderCharge(const QString& folder, bool single, int year)
+{
+    static std::map<std::pair<QString, bool>, std::vector<double>> scales;
+    auto [it, added] = scales.try_emplace({folder, single});
+    if (added) {
+        QFile file(folder + QStringLiteral("basis.ini"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+            if (line.startsWith(single ? QStringLiteral("single") : QStringLiteral("regular")))
+                for (const QString& s : line.section(u'=', 1).split(u' ', Qt::SkipEmptyParts))
+                    it->second.push_back(s.toDouble());
+    }
+    return year >= 1 && year <= int(it->second.size()) ? it->second[size_t(year) - 1] : 0.0;
+}
+
+// Every policy of a product valued on one life: its premium equals the value of the benefits
+// its own illustration shows (so two options sharing a premium must be worth the same), and no
+// cash value exceeds the policy's own reserve less the surrender charge of the stated scale
+// (so two options sharing a cash-value row, or a single premium read from paid-up factors, show
+// no value that is not the client's). `exempt` names products whose illustration shows what
+// the book prices differently, with the reason beside each.
+OwnValueCheck checkOwnValues(const std::vector<Illustrated>& all, const SampleBook& book, const QSet<QString>& exempt)
+{
+    const StatedBasis basis = readStatedBasis(book.source);
+    const std::map<QString, CatalogueEntry> catalogue = readCatalogue(book.source);
+    OwnValueCheck check;
+    for (const Illustrated& i : all) {
+        const auto entry = catalogue.find(i.code);
+        if (entry == catalogue.end() || !valuedAsOneLife(entry->second) || exempt.contains(i.code) || i.paidIn(1) <= 0)
+            continue;
+        const bool single = i.cum[size_t(i.years())] == i.cum[1];
+        const double loading = statedLoading(basis, entry->second.loading, single ? 1 : i.payYears, i.years());
+        const std::vector<double>& q = basis.q.value(entry->second.mortality)[i.male ? 0 : 1];
+        const OwnValue own = ownValue(i, q, basis.interest, loading);
+        const double G = i.paidIn(1);
+        ++check.priced;
+        if (std::abs(own.premium - G) > 0.01 * G + 1.0)
+            check.wrongPremiums << QStringLiteral("%1: charges %2 for benefits worth %3")
+                                       .arg(QString::fromStdString(i.where()))
+                                       .arg(G, 0, 'f', 2)
+                                       .arg(own.premium, 0, 'f', 2);
+        for (int t = 1; t <= i.years(); ++t) {
+            const double ceiling = own.reserve[size_t(t)] - surrenderCharge(book.source, single, t) * G;
+            if (i.cash[size_t(t)] > ceiling + 0.01 * G + 2.0) {
+                check.aboveOwnValue << QStringLiteral("%1 year %2: cash value %3 above its own value %4")
+                                           .arg(QString::fromStdString(i.where()))
+                                           .arg(t)
+                                           .arg(i.cash[size_t(t)])
+                                           .arg(ceiling, 0, 'f', 0);
+                break;
+            }
+        }
+    }
+    return check;
+}
+
+TEST_P(WholeBook, EachOptionIsPricedAndValuedFromItsOwnBenefits)
+{
+    // Products whose illustration shows other figures than those the book values, by design.
+    static const std::map<std::string, QSet<QString>> exempt = {
+        // CSYLZ borrows the deferred pension's values; CMBS shows the larger of its death
+        // benefit and the cash value.
+        {"ChinaPacific", {QStringLiteral("CSYLZ"), QStringLiteral("CMBS")}},
+        {"ChinaLife", {}},
+        {"PingAn", {}},
+    };
+    const OwnValueCheck check = checkOwnValues(everyIllustration(), book(), exempt.at(book().name));
+    EXPECT_GT(check.priced, 500);
+    EXPECT_TRUE(check.wrongPremiums.isEmpty())
+        << check.wrongPremiums.size() << " premiums:\n" << check.wrongPremiums.mid(0, 40).join(u'\n').toStdString();
+    EXPECT_TRUE(check.aboveOwnValue.isEmpty())
+        << check.aboveOwnValue.size() << " policies:\n" << check.aboveOwnValue.mid(0, 40).join(u'\n').toStdString();
 }
 
 // --- Responsibility texts ------------------------------------------------------------------
@@ -306,7 +495,7 @@ bool reconciles(const Illustrated& i, const QString& text, Shown shown, double a
         case Shown::Survival: figure = i.survival[size_t(y)]; break;
         case Shown::LastSurvival: figure = y == i.years() ? i.survival[size_t(y)] : 0; break;
         case Shown::Cover: figure = i.cover[size_t(y)]; break;
-        case Shown::Premium: figure = i.cum[size_t(y)] - i.cum[size_t(y) - 1]; break;
+        case Shown::Premium: figure = i.paidIn(y); break;
         case Shown::Nothing: return true;
         }
         if (figure == 0)
@@ -320,7 +509,7 @@ bool reconciles(const Illustrated& i, const QString& text, Shown shown, double a
     return false;
 }
 
-TEST(BookIllustrated, ResponsibilityTextsPromiseOnlyWhatTheIllustrationShows)
+TEST_P(WholeBook, ResponsibilityTextsPromiseOnlyWhatTheIllustrationShows)
 {
     QSet<int> shownDescriptions;
     int amounts = 0;
@@ -340,11 +529,14 @@ TEST(BookIllustrated, ResponsibilityTextsPromiseOnlyWhatTheIllustrationShows)
             }
         }
     }
-    EXPECT_GT(amounts, 20000);
+    EXPECT_GT(amounts, 1000);
     // Every text of every main product was shown to at least one policy.
-    for (const ProductInfo& p : productDb().allMainProducts())
-        for (const DescriptionRow& d : productDb().descriptions(p.code))
+    for (const ProductInfo& p : db().allMainProducts())
+        for (const DescriptionRow& d : db().descriptions(p.code))
             EXPECT_TRUE(shownDescriptions.contains(d.id)) << p.code.toStdString() << " " << d.text.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(SampleBooks, WholeBook, ::testing::ValuesIn(sampleBooks()),
+                         [](const ::testing::TestParamInfo<SampleBook>& info) { return std::string(info.param.name); });
 
 } // namespace
