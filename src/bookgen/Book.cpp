@@ -135,6 +135,10 @@ bool optionFlag(const OptionSpec& main, const OptionSpec* secondary, const char*
 void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables, LongForms& longForms)
 {
     QHash<QString, PaidUpCase> paidUp; // XJ_AAA key → the case that defines it
+    // XJ_AAA key → by attained age, the largest surrender charge (per unit) of a case that reads
+    // that row while its charge still runs: single premiums from year 1, regular ones after the
+    // payment term.
+    QHash<QString, std::vector<double>> paidUpCharges;
     QSet<int> sold;                     // entry ages with at least one priced combination
     QVector<const OptionSpec*> secondaries;
     for (const OptionSpec& s : p.secondaries)
@@ -211,6 +215,12 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
                             paidUp.insert(key, PaidUpCase{&main, sec, sex, x + c.insureYears, p.paidUpByEntryAge ? x : 0});
                         else if (paidUp.value(key).endAge != x + c.insureYears)
                             throw BookError(QStringLiteral("%1 的缴清系数 %2 对应两个不同的满期年龄").arg(p.code, key), p.file, p.line);
+                        std::vector<double>& charges = paidUpCharges[key];
+                        charges.resize(106, 0.0);
+                        for (const Sex payer : sexed ? QVector<Sex>{sex} : soldSexes(p))
+                            for (int t = std::max(1, c.payYears); t <= c.insureYears && x + t <= 105; ++t)
+                                charges[size_t(x + t)] = std::max(charges[size_t(x + t)],
+                                                                  pricer.surrenderCharge(c.payYears, t) * values.bySex[payer].premium);
                     }
                 }
             }
@@ -231,9 +241,14 @@ void priceGeneral(const ProductSpec& p, const Pricer& pricer, RateTables& tables
                 factors = factors.empty() ? one : lower(factors, one);
             }
         }
-        tables.setAttainedRow(QStringLiteral("XJ_AAA"), it.key(), factors);
         if (!p.zbAaa.isEmpty())
             tables.setAttainedRow(QStringLiteral("ZB_AAA"), it.key(), factors);
+        // One row serves every entry age and payment: as a cash value it keeps the lower value of
+        // every case reading it, each less its surrender charge in that policy year.
+        const std::vector<double>& charges = paidUpCharges[it.key()];
+        for (size_t a = 0; a < factors.size() && a < charges.size(); ++a)
+            factors[a] = std::max(0.0, factors[a] - charges[a]);
+        tables.setAttainedRow(QStringLiteral("XJ_AAA"), it.key(), factors);
     }
 }
 
@@ -269,6 +284,9 @@ void priceRider(const ProductSpec& p, const Pricer& pricer, const Catalogue& cat
                     if (!job)
                         throw BookError(QStringLiteral("%1 按职业定价，但没有职业系数").arg(p.code), p.file, p.line);
                     rate = job->factors[0];
+                } else if (p.rule == u"level") {
+                    // A rider that runs for years at one premium: level over its own term.
+                    rate = roundTo(pricer.levelRiderPremium(p, sex, age, o), 2);
                 } else {
                     rate = roundTo(pricer.riderPremium(p, sex, age, &o), 2);
                 }
@@ -465,7 +483,14 @@ void buildProductBook(const QString& sourceDir, Db& db)
     }
     for (const ProductSpec& p : catalogue.riders) {
         try {
-            if (p.rule == u"general")
+            // A rider priced by occupation class from the basis's class rates, like the main
+            // products; its factors then come from the basis only.
+            const bool byOccupation = p.rule == u"jobfee" && !p.occupation.isEmpty();
+            if (byOccupation && catalogue.jobFee(p.code))
+                throw BookError(QStringLiteral("%1 的职业系数由基础文件的职业类别费率给出，[jobfee] 中不应再列出").arg(p.code));
+            if (byOccupation)
+                jobFees << priceOccupation(p, pricer, tables);
+            else if (p.rule == u"general")
                 priceGeneral(p, pricer, tables, longForms);
             else if (p.rule != u"fixed" && p.rule != u"special")
                 priceRider(p, pricer, catalogue, tables);

@@ -206,7 +206,8 @@ Valuation Pricer::valueAt(const PolicyCase& c, double premium, double sumAssured
     // maturity is paid as a survival benefit (it is not shown twice), the end value otherwise.
     // Survival benefits that the paid-up factors leave out (they depend on the policy year,
     // while a paid-up factor has one value for every entry age) are left out of the cash
-    // values after the payment term as well, so the values run on into the paid-up factors.
+    // values from the payment term on, where the calculators read the paid-up factors; before
+    // it the values are those of every benefit.
     const int N = c.insureYears;
     v.cashValue.assign(size_t(N) + 1, 0.0);
     std::vector<double> vars = variables(p, *c.main, c.secondary);
@@ -217,7 +218,8 @@ Valuation Pricer::valueAt(const PolicyCase& c, double premium, double sumAssured
     for (int t = 1; t <= N; ++t) {
         vars[SlotT] = t;
         vars[SlotA] = c.entryAge + t;
-        double cv = std::max(0.0, v.reserve[size_t(t)] - v.leftOut[size_t(t)] - surrenderCharge(c.payYears, t) * premium);
+        const double leftOut = t >= c.payYears ? v.leftOut[size_t(t)] : 0.0;
+        double cv = std::max(0.0, v.reserve[size_t(t)] - leftOut - surrenderCharge(c.payYears, t) * premium);
         if (!p.noCashValue.isEmpty() && p.noCashValue.eval(vars.data()) != 0.0)
             cv = 0.0;
         v.cashValue[size_t(t)] = cv;
@@ -261,6 +263,22 @@ std::vector<double> Pricer::paidUpFactors(const ProductSpec& p, const OptionSpec
         next = before;
     }
     return factors;
+}
+
+double Pricer::levelRiderPremium(const ProductSpec& p, Sex sex, int entryAge, const OptionSpec& option) const
+{
+    const int years = std::clamp(termFromCode(option.insurTime, entryAge), 1, 105 - entryAge);
+    const auto& q = mortality(p, sex);
+    double cost = 0.0, annuity = 0.0, alive = 1.0, discount = 1.0;
+    for (int t = 1; t <= years; ++t) {
+        const int age = entryAge + t - 1;
+        annuity += discount * alive;
+        // riderPremium() is the loaded cost of one year at that age, valued at its start.
+        cost += discount * alive * riderPremium(p, sex, age, &option);
+        alive *= 1.0 - q[size_t(age)];
+        discount *= m_v;
+    }
+    return cost / annuity;
 }
 
 double Pricer::riderPremium(const ProductSpec& p, Sex sex, int age, const OptionSpec* option) const

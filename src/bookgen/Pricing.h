@@ -62,6 +62,10 @@ public:
     // The yearly cost of a one-year rider at an attained age, loaded: cost × v / (1 − loading).
     // The option's variables (a benefit level, say) are visible to the cost.
     double riderPremium(const ProductSpec& p, Sex sex, int age, const OptionSpec* option = nullptr) const;
+    // The level yearly premium of a rider entered at `entryAge` over its option's own term: the
+    // yearly cost of every year of cover valued at entry, spread over the premiums paid yearly
+    // in advance while the insured lives, loaded. A one-year option gives riderPremium().
+    double levelRiderPremium(const ProductSpec& p, Sex sex, int entryAge, const OptionSpec& option) const;
 
     // The loading of a family; short covers of a family with a short-term scale carry the
     // scale's share per coverage year when that is less.

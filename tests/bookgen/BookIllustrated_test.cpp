@@ -12,6 +12,7 @@
 #include "preview/Responsibilities.h"
 #include "product/ProductDb.h"
 #include "support/CpicBook.h"
+#include "core/Sqlite.h"
 #include "support/TestSupport.h"
 #include "PaBookFixture.h"
 #include "StatedBasis.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 using namespace ance;
 using namespace ance::test;
@@ -42,6 +44,11 @@ struct SampleBook {
     QString source; // source folder, ending in '/'
     QSet<QString> aboveDeathBenefit;
 };
+
+void PrintTo(const SampleBook& book, std::ostream* out)
+{
+    *out << book.name;
+}
 
 QString chinaLifePath() { return builtProductDb(); }
 
@@ -229,16 +236,6 @@ protected:
     const SampleBook& book() const { return GetParam(); }
     ProductDb& db() { return *run(book()).db; }
     const std::vector<Illustrated>& everyIllustration() { return run(book()).all; }
-    const Illustrated* find(const char* code, int age, bool male, const char* mainTitle, const char* secondaryTitle = "",
-                            const char* extra = "")
-    {
-        for (const Illustrated& i : everyIllustration())
-            if (i.code == QLatin1String(code) && i.age == age && i.male == male && i.mainTitle == QString::fromUtf8(mainTitle)
-                && i.secondaryTitle == QString::fromUtf8(secondaryTitle) && i.extra == QString::fromUtf8(extra))
-                return &i;
-        ADD_FAILURE() << "not illustrated: " << code << " " << age << " " << mainTitle << " " << secondaryTitle;
-        return nullptr;
-    }
 };
 
 TEST_P(WholeBook, EveryMainProductIsIllustratedForBothSexesItIsSoldTo)
@@ -253,17 +250,21 @@ TEST_P(WholeBook, EveryMainProductIsIllustratedForBothSexesItIsSoldTo)
 }
 
 // Each sex pays its own premium; a cash value table without a sex must not give either sex
-// more than it has paid. In the first five years the cash value stays below the premiums
-// paid, single premiums included.
+// more than it has paid. In the first three years the cash value stays below the premiums
+// paid, single premiums included; in years 4 and 5 below those premiums grown at the pricing
+// interest (a single premium's value, its surrender charge falling, may then pass it).
 TEST_P(WholeBook, EarlyCashValuesStayBelowThePremiumsThatSexPaid)
 {
+    const double interest = 1.0 + readStatedBasis(book().source).interest;
     int checked = 0;
     for (const Illustrated& i : everyIllustration()) {
+        double grown = 0;
         for (int y = 1; y <= std::min(5, i.years()); ++y) {
+            grown = grown * interest + i.paidIn(y);
             if (i.cash[size_t(y)] == 0)
                 continue;
             ++checked;
-            EXPECT_LE(i.cash[size_t(y)], i.cum[size_t(y)]) << i.where() << " year " << y;
+            EXPECT_LE(i.cash[size_t(y)], y <= 3 ? i.cum[size_t(y)] : std::floor(grown)) << i.where() << " year " << y;
         }
     }
     EXPECT_GT(checked, 1000);
@@ -534,6 +535,188 @@ TEST_P(WholeBook, ResponsibilityTextsPromiseOnlyWhatTheIllustrationShows)
     for (const ProductInfo& p : db().allMainProducts())
         for (const DescriptionRow& d : db().descriptions(p.code))
             EXPECT_TRUE(shownDescriptions.contains(d.id)) << p.code.toStdString() << " " << d.text.toStdString();
+}
+
+// --- The figures of each fault the whole-book test found, as the books now show them -------
+
+const SampleBook& sampleBook(const char* name)
+{
+    for (const SampleBook& b : sampleBooks())
+        if (std::string(b.name) == name)
+            return b;
+    throw std::logic_error(name);
+}
+
+const Illustrated* illustrated(const char* book, const char* code, int age, bool male, const char* mainTitle,
+                               const char* secondaryTitle = "", const char* extra = "")
+{
+    for (const Illustrated& i : run(sampleBook(book)).all)
+        if (i.code == QLatin1String(code) && i.age == age && i.male == male && i.mainTitle == QString::fromUtf8(mainTitle)
+            && i.secondaryTitle == QString::fromUtf8(secondaryTitle) && i.extra == QString::fromUtf8(extra))
+            return &i;
+    return nullptr;
+}
+
+// The policy's own value at the end of year t on the book's stated basis, less the surrender
+// charge: the method's cash value of what the illustration shows.
+double methodCashValue(const char* book, const Illustrated& i, int t)
+{
+    const SampleBook& b = sampleBook(book);
+    const StatedBasis basis = readStatedBasis(b.source);
+    const CatalogueEntry entry = readCatalogue(b.source).at(i.code);
+    const bool single = i.cum[size_t(i.years())] == i.cum[1];
+    const double loading = statedLoading(basis, entry.loading, single ? 1 : i.payYears, i.years());
+    const OwnValue own = ownValue(i, basis.q.value(entry.mortality)[i.male ? 0 : 1], basis.interest, loading);
+    return own.reserve[size_t(t)] - surrenderCharge(b.source, single, t) * i.paidIn(1);
+}
+
+QStringList offeredTitles(const char* book, const char* code, bool optional)
+{
+    QStringList titles;
+    for (const ProductOption& o : run(sampleBook(book)).db->allMainOptions(QString::fromLatin1(code)))
+        if (o.optional == optional)
+            titles << o.title;
+    return titles;
+}
+
+// LLFF / LLFM: only plan A, whose tables the calculator reads, is sold; its single premium for
+// a man of 45 no longer shows more than he paid (plan B showed 19,625 in year 1 for 17,975.64).
+TEST(WholeBookFigures, PensionPlansAreSoldOnlyInThePlanTheirTablesValue)
+{
+    EXPECT_EQ(offeredTitles("ChinaPacific", "LLFM", true), QStringList{QStringLiteral("A款")});
+    EXPECT_EQ(offeredTitles("ChinaPacific", "LLFF", true), QStringList{QStringLiteral("A款")});
+    const Illustrated* i = illustrated("ChinaPacific", "LLFM", 45, true, "趸缴", "A款");
+    ASSERT_TRUE(i);
+    EXPECT_LE(i->cash[1], i->cum[1]);
+    EXPECT_LE(i->cash[1], methodCashValue("ChinaPacific", *i, 1) + 2);
+}
+
+// SYYCM / SYYCF: the premium table carries no way of taking the return, so only the way the
+// premium pays for is sold; a man of 30 paying 20 years is shown no value at 59 above what
+// he is paid at 60.
+TEST(WholeBookFigures, RetirementReturnIsSoldOnlyInTheWayItsPremiumPaysFor)
+{
+    EXPECT_EQ(offeredTitles("ChinaPacific", "SYYCM", true), QStringList{QStringLiteral("按保费及增额领取")});
+    EXPECT_EQ(offeredTitles("ChinaPacific", "SYYCF", true), QStringList{QStringLiteral("按保费及增额领取")});
+    const Illustrated* i = illustrated("ChinaPacific", "SYYCM", 30, true, "20年缴", "按保费及增额领取");
+    ASSERT_TRUE(i);
+    EXPECT_LE(i->cash[29], i->survival[30]);
+}
+
+// CHLQ: the three-yearly benefits count in the cash values from year 1 (a newborn girl of 10
+// units showed 0 for four years), and the value at the end of the payment term, read from the
+// paid-up row, is the policy's own (about 7,700 for 10 units where it showed 4,055).
+TEST(WholeBookFigures, ThreeYearlyBenefitsCountInTheCashValuesFromTheStart)
+{
+    EXPECT_EQ(offeredTitles("ChinaPacific", "CHLQ", false), QStringList{QStringLiteral("20年缴")});
+    const Illustrated* i = illustrated("ChinaPacific", "CHLQ", 0, false, "20年缴");
+    ASSERT_TRUE(i);
+    for (int t : {2, 4, 10, 19, 20, 21}) {
+        SCOPED_TRACE(t);
+        EXPECT_GT(i->cash[size_t(t)], 0);
+        EXPECT_NEAR(i->cash[size_t(t)], std::max(0.0, methodCashValue("ChinaPacific", *i, t)), 0.01 * i->paidIn(1) + 2);
+    }
+    // No drop where the calculator switches to the paid-up row.
+    EXPECT_GE(i->cash[20], i->cash[19]);
+}
+
+// Single premiums read from the paid-up rows carry the single-premium surrender charge: a man
+// of 30 buying CTAKA at once was shown 662 a unit in year 1 against a method value of 556.
+TEST(WholeBookFigures, SinglePremiumsFromPaidUpRowsCarryTheirSurrenderCharge)
+{
+    const struct {
+        const char* book;
+        const char* code;
+        int age;
+        bool male;
+    } cases[] = {
+        {"ChinaPacific", "CTAKA", 30, true}, {"ChinaPacific", "ZNJA", 0, false}, {"ChinaPacific", "ZHYH", 5, true},
+        {"PingAn", "FDAX", 3, true},         {"PingAn", "SJXG", 40, false},      {"PingAn", "SJCH", 0, true},
+        {"ChinaLife", "HGYN", 10, true},     {"ChinaLife", "ZNJB", 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.book) + " " + c.code);
+        const Illustrated* i = nullptr;
+        for (const Illustrated& one : run(sampleBook(c.book)).all)
+            if (one.code == QLatin1String(c.code) && one.age == c.age && one.male == c.male
+                && one.mainTitle == QStringLiteral("趸缴") && (!i || one.secondaryTitle > i->secondaryTitle))
+                i = &one;
+        ASSERT_TRUE(i);
+        for (int t = 1; t <= std::min(5, i->years()); ++t) {
+            EXPECT_LE(i->cash[size_t(t)], i->cum[1]) << "year " << t;
+            EXPECT_LE(i->cash[size_t(t)], methodCashValue(c.book, *i, t) + 0.01 * i->cum[1] + 2) << "year " << t;
+        }
+    }
+}
+
+// A stated assumption of a basis.ini ([assumptions] name = value).
+double assumptionOf(const QString& folder, const QString& name)
+{
+    QFile file(folder + QStringLiteral("basis.ini"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+        if (line.section(u'=', 0, 0).trimmed() == name)
+            return line.section(u'=', 1).trimmed().toDouble();
+    ADD_FAILURE() << name.toStdString();
+    return 0;
+}
+
+double bookRate(const char* book, const QString& sql, const QVariantList& args = {})
+{
+    Db db(sampleBook(book).path(), Db::Mode::ReadOnly);
+    return db.scalar(sql, args).toDouble();
+}
+
+// Riders that run for years at one premium are priced level over their own term: SHJX (to 70)
+// charged a man of 30 the one-year cost, about 1.11 per 1,000, for about 10 by the basis.
+TEST(WholeBookFigures, LevelRidersArePricedOverTheirOwnTerm)
+{
+    const QString cpic = sampleBook("ChinaPacific").source;
+    const StatedBasis basis = readStatedBasis(cpic);
+    const double income = assumptionOf(cpic, QStringLiteral("income_multiple"));
+    const struct {
+        const char* table;
+        int age;
+        int endAge;
+        double multiple;
+    } cases[] = {{"FL_SHJX", 30, 70, 1.0}, {"FL_SHJX", 50, 70, 1.0}, {"FL_FPHI", 40, 65, income}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.age));
+        const std::vector<double>& q = basis.q.value(QStringLiteral("I"))[0];
+        const double v = 1.0 / (1.0 + basis.interest);
+        double cost = 0, annuity = 0, alive = 1;
+        for (int t = 1; c.age + t - 1 < c.endAge; ++t) {
+            annuity += std::pow(v, t - 1) * alive;
+            cost += std::pow(v, t) * alive * q[size_t(c.age + t - 1)] * 1000 * c.multiple;
+            alive *= 1 - q[size_t(c.age + t - 1)];
+        }
+        const double level = cost / annuity / (1 - basis.loadings.value(QStringLiteral("rider")).first);
+        EXPECT_NEAR(bookRate("ChinaPacific", QStringLiteral("SELECT M01 FROM %1 WHERE Age=?1").arg(QLatin1String(c.table)), {c.age}),
+                    level, 0.01);
+    }
+}
+
+// FZJSR: women's critical illness is priced near men's at working ages (it was 0.42 of it).
+TEST(WholeBookFigures, WomensCriticalIllnessIsPricedNearMens)
+{
+    for (int age : {30, 40, 50}) {
+        const QVariantList at{age};
+        const double ratio = bookRate("PingAn", QStringLiteral("SELECT F01 FROM FL_FZJSR WHERE Age=?1"), at)
+                             / bookRate("PingAn", QStringLiteral("SELECT M01 FROM FL_FZJSR WHERE Age=?1"), at);
+        EXPECT_GT(ratio, 0.85) << age;
+        EXPECT_LT(ratio, 1.0) << age;
+    }
+}
+
+// Riders priced by occupation take their factors from the basis's class rates: class 1
+// accident cover 0.06 % × v / (1 − 30 %) = 0.84 per 1,000 (was 1.4), accident medical at the
+// men's 0.4 % = 5.57 (was 4.2, the women's cost).
+TEST(WholeBookFigures, OccupationRidersFollowTheBasis)
+{
+    const QString sql = QStringLiteral("SELECT \"1\" FROM JobFee WHERE eName=?1");
+    EXPECT_DOUBLE_EQ(bookRate("ChinaPacific", sql, {QStringLiteral("FTYWSH")}), 0.84);
+    EXPECT_DOUBLE_EQ(bookRate("ChinaPacific", sql, {QStringLiteral("FYWYL")}), 5.57);
+    EXPECT_DOUBLE_EQ(bookRate("PingAn", sql, {QStringLiteral("FYWS")}), 0.84);
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleBooks, WholeBook, ::testing::ValuesIn(sampleBooks()),

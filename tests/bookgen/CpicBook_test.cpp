@@ -96,7 +96,10 @@ TEST(CpicBook, ListsEveryChinaPacificCodeAsASampleBook)
     EXPECT_GT(cpic().scalar(QStringLiteral("SELECT COUNT(*) FROM MainAtt WHERE Main='ZHYH' AND Att='FHMN'")).toInt(), 0);
     // The waiver is priced by the holder's class, the accident medical rider by the insured's.
     EXPECT_EQ(cpic().scalar(QStringLiteral("SELECT BBXR FROM JobFee WHERE eName='FHMN'")).toInt(), 0);
-    EXPECT_EQ(cpic().scalar(QStringLiteral("SELECT \"6\" FROM JobFee WHERE eName='FYWYL'")).toDouble(), 21.0);
+    // Both from the basis's class rates: 2 % of the limit (class 6), 0.06 % of the cover (class 1),
+    // each × v / (1 − 30 %).
+    EXPECT_EQ(cpic().scalar(QStringLiteral("SELECT \"6\" FROM JobFee WHERE eName='FYWYL'")).toDouble(), 27.87);
+    EXPECT_EQ(cpic().scalar(QStringLiteral("SELECT \"1\" FROM JobFee WHERE eName='FTYWSH'")).toDouble(), 0.84);
     // Hospital items are looked up with a blank after the item, surgery items without.
     EXPECT_EQ(cpic().scalar(QStringLiteral("SELECT M01 FROM Px_ZYBT WHERE BZ='住院日额 '")).toDouble(), 10.0);
     EXPECT_EQ(cpic().scalar(QStringLiteral("SELECT M01 FROM Px_FSSYL WHERE BZ='手术限额'")).toDouble(), 1000.0);
@@ -105,7 +108,7 @@ TEST(CpicBook, ListsEveryChinaPacificCodeAsASampleBook)
 TEST(CpicBook, TablesAreNamedAsTheirReadersBuildThem)
 {
     for (const char* table : {"XJ_CSYLA55_M10", "XJ_CSYLA55_FTO", "XJ_CSYLA40_M01", "XJ_CTAKC60_M10", "XJ_CJYLA70_F20",
-                              "XJ_CHLQ_M10", "XJ_ZHYH_F05", "XJ_LLFF_F10", "XJ_LLFM_M20", "XJ_SYYC_M20", "XJ_SYYC_F10",
+                              "XJ_CHLQ_M20", "XJ_ZHYH_F05", "XJ_LLFF_F10", "XJ_LLFM_M20", "XJ_SYYC_M20", "XJ_SYYC_F10",
                               "XJ_SELB_05", "XJ_HLLC_10", "XJ_BBG_20", "XJ_FHJJ_05", "XJ_CMBS", "FL_CNGAA", "FL_CNGAB",
                               "FL_CSYLA_55", "FL_ZHYH_18", "FL_SYYCM", "Px_CSYLA", "Px_LJNJ", "Px_SEL", "Px_CFLQ",
                               "Px_CMBS_55", "Px_CMBS_65", "Px_CMBS_Y2M", "Px_HLLB", "FL_FTJB", "FL_FHMN"})
@@ -191,7 +194,7 @@ TEST(CpicBook, EarlyCashValuesStayBelowPremiumsPaid)
         const char* fl;
         const char* column;
     } cases[] = {
-        {"XJ_BBG_20", "FL_BBG", "M20"},           {"XJ_CHLQ_F10", "FL_CHLQ", "F10"},
+        {"XJ_BBG_20", "FL_BBG", "M20"},           {"XJ_CHLQ_F20", "FL_CHLQ", "F20"},
         {"XJ_CTAKA_M20", "FL_CTAKA", "M20"},      {"XJ_CSAQB_F10", "FL_CSAQB", "F10"},
         {"XJ_CTAKC70_M10", "FL_CTAKC_70", "M10"}, {"XJ_CSYLA60_F20", "FL_CSYLA_60", "F20"},
         {"XJ_SELC_05", "FL_SELC", "M05"},         {"XJ_SYYC_M10", "FL_SYYCM", "M10"},
@@ -286,14 +289,15 @@ TEST(CpicBookReconciliation, SamplePremiumsEqualTheValueOfTheirBenefits)
         {"FL_CSYLZ", "F01", 60, "pension", "annuity", 1, 45, none, times(1000)},
         {"FL_CNGAA", "M20AAA", 35, "I", "protection", 20, 20, times(1000), none},
         {"FL_CNGAB", "F30", 30, "I", "protection", 1, 30, [](int t, int) { return 1000.0 * (1 + 0.05 * (t - 1)); }, none},
-        {"FL_CHLQ", "M10", 30, "II", "savings", 10, 50, [](int, int a) { return a < 70 ? 3000.0 : 2000.0; },
+        {"FL_CHLQ", "M20", 30, "II", "savings", 20, 50, [](int, int a) { return a < 70 ? 3000.0 : 2000.0; },
          [](int t, int a) {
              if (a == 60 || a == 70 || a == 80)
                  return a == 60 ? 200.0 : a == 70 ? 500.0 : 800.0;
              return t < 21 && t % 3 == 0 ? 10.0 * t - 10.0 : 0.0;
          }},
-        {"FL_LLFM_C", "M20", 35, "pension", "annuity", 20, 70, [](int, int a) { return a <= 60 ? 20000.0 : 0.0; },
-         [](int, int a) { return a >= 60 ? 1610.0 : 0.0; }},
+        {"FL_LLFM_A", "M20", 35, "pension", "annuity", 20, 70, [](int, int a) { return a < 60 ? 20000.0 : 10000.0; },
+         // Plan A's pension; the cover ends at 105 worth its death benefit.
+         [](int, int a) { return (a >= 60 ? 1200.0 : 0.0) + (a == 105 ? 10000.0 : 0.0); }},
         {"FL_SELA", "F05", 3, "II", "savings", 5, 18, times(10000),
          [](int, int a) { return a >= 12 && a <= 14 ? 1000.0 : a >= 15 && a <= 17 ? 2000.0 : a >= 18 ? 3000.0 : 0.0; }},
     };

@@ -86,7 +86,8 @@ TEST_F(CpicPlanTest, LoadIllustrateAndProposal)
     EXPECT_EQ(fee(QStringLiteral("Main"), QStringLiteral("CFLQ")), 2000); // the typed premium
     const double zhyh = bookRate(QStringLiteral("FL_ZHYH_25"), QStringLiteral("M05"), 6);
     EXPECT_NEAR(fee(QStringLiteral("Main"), QStringLiteral("ZHYH")), zhyh, 0.01);
-    EXPECT_NEAR(fee(QStringLiteral("Attachment"), QStringLiteral("FYWYL")), 10 * 4.2, 0.01); // class 1
+    // Class 1: the men's accident medical cost, 0.4 % of the limit, loaded as a rider.
+    EXPECT_NEAR(fee(QStringLiteral("Attachment"), QStringLiteral("FYWYL")), 10 * 5.57, 0.01);
     // The waiver: per 100 yuan of the child's premium, loaded by the holder's class 3.
     EXPECT_NEAR(fee(QStringLiteral("Attachment"), QStringLiteral("FHMN")),
                 bookRate(QStringLiteral("FL_FHMN"), QStringLiteral("Rate"), 6) * zhyh / 100 * 1.2, 0.05);

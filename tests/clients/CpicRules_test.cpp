@@ -125,7 +125,7 @@ TEST_F(CpicRulesTest, MainProductsTermsAndPremiums)
         {"HLLC", "HLLC", false, 30, "5年缴10年期", "", 1, "", true, 5, 10, fixed(1000), table("Px_HLLC", "F10", 1)},
         {"HLLD", "HLLD", true, 50, "趸缴5年期", "", 4, "", true, 1, 5, fixed(4000), table("Px_HLLD", "M05", 1)},
         // SYYCM / SYYCF: one table whatever the way of payment (no secondary suffix).
-        {"SYYCM premiums back", "SYYCM", true, 30, "10年缴", "按保费领取", 2, "", true, 10, 75, table("FL_SYYCM", "M10", 2)},
+        {"SYYCM 10 years", "SYYCM", true, 30, "10年缴", "按保费及增额领取", 2, "", true, 10, 75, table("FL_SYYCM", "M10", 2)},
         {"SYYCM with extra", "SYYCM", true, 30, "20年缴", "按保费及增额领取", 1, "", true, 20, 75,
          table("FL_SYYCM", "M20", 1)},
         {"SYYCF", "SYYCF", false, 30, "10年缴", "按保费及增额领取", 1, "", true, 10, 75, table("FL_SYYCF", "F10", 1)},
