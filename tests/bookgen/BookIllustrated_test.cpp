@@ -62,8 +62,17 @@ const std::vector<SampleBook>& sampleBooks()
         {"ChinaLife", chinaLifePath, QStringLiteral("中国人寿保险股份有限公司"),
          QStringLiteral(ANCE_SOURCE_DIR "/data/product/"),
          {QStringLiteral("SELQ"), QStringLiteral("KNDQ"), QStringLiteral("SBYL"), QStringLiteral("SHYL")}},
-        {"ChinaPacific", cpicBookPath, kCpicFullName, QStringLiteral(ANCE_SOURCE_DIR "/data/product/cpic/"), {}},
-        {"PingAn", paBookPath, kPingAn, QStringLiteral(ANCE_SOURCE_DIR "/data/product/pa/"), {}},
+        // CSYLA, CMBS, ZHYH (before 18): death returns the premiums paid while the savings earn
+        // interest; LLFF, LLFM: from the pension age the cover is the sum assured, below the
+        // value of the pensions to come; SELA, SELB, SELC: the cover is the sum assured while
+        // the education amounts to come are worth more.
+        {"ChinaPacific", cpicBookPath, kCpicFullName, QStringLiteral(ANCE_SOURCE_DIR "/data/product/cpic/"),
+         {QStringLiteral("CSYLA"), QStringLiteral("CMBS"), QStringLiteral("ZHYH"), QStringLiteral("LLFF"), QStringLiteral("LLFM"),
+          QStringLiteral("SELA"), QStringLiteral("SELB"), QStringLiteral("SELC")}},
+        // CQYL, WNSH: death returns (110 % of) the premiums paid while the pension or savings to
+        // come are worth more; HNGL: the sum assured is below the value of its later benefits.
+        {"PingAn", paBookPath, kPingAn, QStringLiteral(ANCE_SOURCE_DIR "/data/product/pa/"),
+         {QStringLiteral("CQYL"), QStringLiteral("WNSH"), QStringLiteral("HNGL")}},
     };
     return books;
 }
@@ -103,6 +112,13 @@ std::map<QString, CatalogueEntry> readCatalogue(const QString& folder)
             current->plainKeys << key;
     }
     return entries;
+}
+
+// Products priced as benefits on one life from the sex's own mortality and premium: the others
+// (two lives, morbidity, unisex or special premium rules) are left to their own tests.
+bool valuedAsOneLife(const CatalogueEntry& entry)
+{
+    return !entry.unisexPremium && entry.plainKeys.isEmpty() && !entry.loading.isEmpty();
 }
 
 struct Illustrated {
@@ -298,12 +314,20 @@ TEST_P(WholeBook, CashValuesStayBelowTheDeathBenefit)
 // value, never more than its death benefit.
 TEST_P(WholeBook, NoCashValueBesideTheBenefitThatEndsTheContract)
 {
+    // Calculators whose own rule shows a value beside the last benefit: LJNJ's lump sum is its
+    // account, shown as the cash value too; HLLA-HLLD show the sum assured as the last cash
+    // value; SJTX's cover ends when the joint age J reaches 105, worth its end value.
+    static const QSet<QString> shownByTheirRule = {QStringLiteral("LJNJ"), QStringLiteral("HLLA"), QStringLiteral("HLLB"),
+                                                   QStringLiteral("HLLC"), QStringLiteral("HLLD"), QStringLiteral("SJTX")};
     int endValues = 0;
     for (const Illustrated& i : everyIllustration()) {
+        if (shownByTheirRule.contains(i.code))
+            continue;
         int last = i.years();
         while (last > 1 && i.survival[size_t(last)] == 0 && i.cover[size_t(last)] == 0 && i.cash[size_t(last)] == 0)
             --last;
-        if (i.survival[size_t(last)] > 0) {
+        // A cover to 105 ends worth its end value, beside any benefit of that year.
+        if (i.survival[size_t(last)] > 0 && i.age + i.years() < 105) {
             for (int y = last; y <= i.years(); ++y)
                 EXPECT_EQ(i.cash[size_t(y)], 0) << i.where() << " year " << y << " of " << i.years();
         } else if (i.cash[size_t(i.years())] > 0) {
@@ -319,13 +343,16 @@ TEST_P(WholeBook, NoCashValueBesideTheBenefitThatEndsTheContract)
 // ten years or less.
 TEST_P(WholeBook, ShortSavingsReturnAtLeastThePremiumsPaid)
 {
+    const std::map<QString, CatalogueEntry> catalogue = readCatalogue(book().source);
     QSet<QString> withMaturity;
     for (const Illustrated& i : everyIllustration())
         for (const ResponsibilityRow& r : i.texts)
             if (r.category.startsWith(QStringLiteral("030")) || r.category == QStringLiteral("满期金"))
                 withMaturity.insert(i.code);
     for (const Illustrated& i : everyIllustration()) {
-        if (!withMaturity.contains(i.code) || i.years() > 10)
+        const auto entry = catalogue.find(i.code);
+        if (!withMaturity.contains(i.code) || i.years() > 10 || entry == catalogue.end()
+            || entry->second.loading != u"savings" || !valuedAsOneLife(entry->second))
             continue;
         double paidOut = 0;
         for (int y = 1; y <= i.years(); ++y)
@@ -349,7 +376,7 @@ OwnValue ownValue(const Illustrated& i, const std::vector<double>& q, double int
 {
     const int N = i.years();
     const double v = 1.0 / (1.0 + interest);
-    const double endValue = i.age + N == 105 && i.survival[size_t(N)] == 0 ? i.cash[size_t(N)] : 0.0;
+    const double endValue = i.age + N == 105 ? i.cash[size_t(N)] : 0.0;
     OwnValue out;
     out.reserve.assign(size_t(N) + 1, 0.0);
     out.reserve[size_t(N)] = endValue;
@@ -365,12 +392,6 @@ OwnValue ownValue(const Illustrated& i, const std::vector<double>& q, double int
     return out;
 }
 
-// Products priced as benefits on one life from the sex's own mortality and premium: the others
-// (two lives, morbidity, unisex or special premium rules) are left to their own tests.
-bool valuedAsOneLife(const CatalogueEntry& entry)
-{
-    return !entry.unisexPremium && entry.plainKeys.isEmpty() && !entry.loading.isEmpty();
-}
 
 struct OwnValueCheck {
     int priced = 0;
@@ -411,7 +432,7 @@ OwnValueCheck checkOwnValues(const std::vector<Illustrated>& all, const SampleBo
             continue;
         const bool single = i.cum[size_t(i.years())] == i.cum[1];
         const double loading = statedLoading(basis, entry->second.loading, single ? 1 : i.payYears, i.years());
-        const std::vector<double>& q = basis.q.value(entry->second.mortality)[i.male ? 0 : 1];
+        const std::vector<double> q = basis.q.value(entry->second.mortality)[i.male ? 0 : 1]; // a copy, not a temporary's row
         const OwnValue own = ownValue(i, q, basis.interest, loading);
         const double G = i.paidIn(1);
         ++check.priced;
@@ -510,8 +531,21 @@ bool reconciles(const Illustrated& i, const QString& text, Shown shown, double a
     return false;
 }
 
+// An amount a text ties to an age band ("15周岁及以前", "18至24周岁") is promised only to the
+// policies that reach that band: it must be shown by some policy of the same product and
+// option; every other amount by the policy itself.
 TEST_P(WholeBook, ResponsibilityTextsPromiseOnlyWhatTheIllustrationShows)
 {
+    std::map<QString, std::vector<const Illustrated*>> sameOption;
+    for (const Illustrated& i : everyIllustration())
+        sameOption[i.code + u'|' + i.secondaryTitle].push_back(&i);
+    const auto shownBySameOption = [&](const Illustrated& i, const QString& text, Shown shown, double amount,
+                                       const QVector<double>& others) {
+        for (const Illustrated* other : sameOption[i.code + u'|' + i.secondaryTitle])
+            if (reconciles(*other, text, shown, amount, others))
+                return true;
+        return false;
+    };
     QSet<int> shownDescriptions;
     int amounts = 0;
     for (const Illustrated& i : everyIllustration()) {
@@ -525,7 +559,9 @@ TEST_P(WholeBook, ResponsibilityTextsPromiseOnlyWhatTheIllustrationShows)
             }
             for (double amount : found) {
                 ++amounts;
-                EXPECT_TRUE(reconciles(i, row.text, shown, amount, found))
+                const bool byAge = row.text.contains(QStringLiteral("周岁"));
+                EXPECT_TRUE(reconciles(i, row.text, shown, amount, found)
+                            || (byAge && shownBySameOption(i, row.text, shown, amount, found)))
                     << i.where() << " " << row.category.toStdString() << " " << amount << " 元: " << row.text.toStdString();
             }
         }
@@ -592,15 +628,18 @@ TEST(WholeBookFigures, PensionPlansAreSoldOnlyInThePlanTheirTablesValue)
 }
 
 // SYYCM / SYYCF: the premium table carries no way of taking the return, so only the way the
-// premium pays for is sold; a man of 30 paying 20 years is shown no value at 59 above what
-// he is paid at 60.
+// premium pays for is sold (a man of 30 paying 20 years was charged 1,908.05 a unit for the
+// way without the extra amount, worth about 1,174): the premium is the value of its benefits.
 TEST(WholeBookFigures, RetirementReturnIsSoldOnlyInTheWayItsPremiumPaysFor)
 {
     EXPECT_EQ(offeredTitles("ChinaPacific", "SYYCM", true), QStringList{QStringLiteral("按保费及增额领取")});
     EXPECT_EQ(offeredTitles("ChinaPacific", "SYYCF", true), QStringList{QStringLiteral("按保费及增额领取")});
     const Illustrated* i = illustrated("ChinaPacific", "SYYCM", 30, true, "20年缴", "按保费及增额领取");
     ASSERT_TRUE(i);
-    EXPECT_LE(i->cash[29], i->survival[30]);
+    const StatedBasis basis = readStatedBasis(sampleBook("ChinaPacific").source);
+    const OwnValue own = ownValue(*i, basis.q.value(QStringLiteral("II"))[0], basis.interest,
+                                  statedLoading(basis, QStringLiteral("savings"), 20, i->years()));
+    EXPECT_NEAR(own.premium, i->paidIn(1), 0.005 * i->paidIn(1));
 }
 
 // CHLQ: the three-yearly benefits count in the cash values from year 1 (a newborn girl of 10
@@ -649,6 +688,33 @@ TEST(WholeBookFigures, SinglePremiumsFromPaidUpRowsCarryTheirSurrenderCharge)
     }
 }
 
+// Texts that promised what the illustration does not pay: CHLQ entered at 42 reaches 60 in
+// year 18, where only the 60th-birthday amount is paid; CQYL paid for 10 years starts its
+// pension at 10 % of the sum assured (the text said 500 yuan a time for 10 units); CSYLA's lump
+// sum ends the contract without a cash value beside it.
+TEST(WholeBookFigures, TextsSayWhatTheIllustrationPays)
+{
+    const Illustrated* chlq = illustrated("ChinaPacific", "CHLQ", 42, true, "20年缴");
+    ASSERT_TRUE(chlq);
+    EXPECT_EQ(chlq->survival[18], 0.2 * 100 * 1000);
+    const auto textOf = [](const Illustrated& i, const char* category) {
+        for (const ResponsibilityRow& r : i.texts)
+            if (r.category.contains(QString::fromUtf8(category)))
+                return r.text;
+        return QString();
+    };
+    EXPECT_TRUE(textOf(*chlq, "现金给付").contains(QStringLiteral("只给付祝寿金")));
+    const Illustrated* cqyl = illustrated("PingAn", "CQYL", 30, true, "10年缴");
+    ASSERT_TRUE(cqyl);
+    EXPECT_EQ(cqyl->survival[10], 0.1 * 100 * 1000);
+    EXPECT_FALSE(textOf(*cqyl, "现金给付").contains(QStringLiteral("每次")));
+    EXPECT_TRUE(textOf(*cqyl, "现金给付").contains(QStringLiteral("10%")));
+    const Illustrated* csyla = illustrated("ChinaPacific", "CSYLA", 35, true, "10年缴", "60周岁领取", "01");
+    ASSERT_TRUE(csyla);
+    EXPECT_GT(csyla->survival[size_t(csyla->years())], 0);
+    EXPECT_EQ(csyla->cash[size_t(csyla->years())], 0);
+}
+
 // A stated assumption of a basis.ini ([assumptions] name = value).
 double assumptionOf(const QString& folder, const QString& name)
 {
@@ -682,7 +748,7 @@ TEST(WholeBookFigures, LevelRidersArePricedOverTheirOwnTerm)
     } cases[] = {{"FL_SHJX", 30, 70, 1.0}, {"FL_SHJX", 50, 70, 1.0}, {"FL_FPHI", 40, 65, income}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.age));
-        const std::vector<double>& q = basis.q.value(QStringLiteral("I"))[0];
+        const std::vector<double> q = basis.q.value(QStringLiteral("I"))[0];
         const double v = 1.0 / (1.0 + basis.interest);
         double cost = 0, annuity = 0, alive = 1;
         for (int t = 1; c.age + t - 1 < c.endAge; ++t) {
