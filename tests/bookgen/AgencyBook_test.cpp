@@ -22,13 +22,13 @@ namespace {
 using bookgen::BookError;
 using bookgen::SourceTable;
 
-struct Run {
+struct ToolRun {
     int code = -1;
     QString out;
     QString err;
 };
 
-Run runProgram(const QString& program, const QStringList& args, int timeoutMs = 300000)
+ToolRun runProgram(const QString& program, const QStringList& args, int timeoutMs = 300000)
 {
     QProcess p;
     p.start(program, args);
@@ -37,7 +37,7 @@ Run runProgram(const QString& program, const QStringList& args, int timeoutMs = 
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-Run bookgen(const QStringList& args) { return runProgram(QStringLiteral(ANCE_BOOKGEN_PATH), args); }
+ToolRun bookgen(const QStringList& args) { return runProgram(QStringLiteral(ANCE_BOOKGEN_PATH), args); }
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -131,7 +131,7 @@ protected:
         put(QStringLiteral("FL_DQA.csv"), "Age,M01,F01\n18,12.5,10.25\n19,12.75,\n");
     }
     void put(const QString& name, const QByteArray& bytes) { writeBytes(dir + u'/' + name, bytes); }
-    Run build() { return bookgen({QStringLiteral("csv"), QStringLiteral("--source"), dir, QStringLiteral("--out"), out}); }
+    ToolRun build() { return bookgen({QStringLiteral("csv"), QStringLiteral("--source"), dir, QStringLiteral("--out"), out}); }
 
     TempFolder folder;
     QString dir;
@@ -145,7 +145,7 @@ TEST_F(AgencyCsvBook, GbkFilesWithCrlfAndMultiLineCellsAreRead)
     put(QStringLiteral("Description.csv"),
         gbk.encode(QStringLiteral("ID,eName,Optional,iStyle,Text\r\n1,DQA,,身故,\"身故保险金：\r\n按基本保额给付，\"\"含\"\"利息\"\r\n")));
     put(QStringLiteral("Tips.csv"), QByteArray("\xEF\xBB\xBFID,Tip\n1,带 BOM 的 UTF-8\n"));
-    const Run run = build();
+    const ToolRun run = build();
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     Db db(out, Db::Mode::ReadOnly);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Version FROM Version")).toString(), QStringLiteral("某代理机构费率 2027"));
@@ -176,7 +176,7 @@ TEST_F(AgencyCsvBook, RefusalsNameFileRowAndColumnAndWriteNothing)
         SetUp();
         writeBytes(out, "previous book");
         put(QString::fromLatin1(c.file), QByteArray(c.text));
-        const Run run = build();
+        const ToolRun run = build();
         EXPECT_NE(run.code, 0) << c.text;
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
         QFile previous(out);
@@ -191,7 +191,7 @@ TEST_F(AgencyCsvBook, ABookWithGapsIsNotWrittenAndTheGapsArePrinted)
     // DQA offered (not disabled) but China Life has no calculator for it and no option.
     put(QStringLiteral("Main.csv"), "ID,Name,eName,sAge,eAge,Female,Male,Disabled,OptBaoE,SingleBaoE,Optional\n"
                                     "1,定期寿险,DQA,18,19,1,1,0,1,1000,0\n");
-    const Run run = build();
+    const ToolRun run = build();
     EXPECT_NE(run.code, 0);
     EXPECT_TRUE(run.err.contains(QStringLiteral("产品库检查发现"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("DQA 定期寿险：没有利益演示算法"))) << run.err.toStdString();
@@ -312,7 +312,7 @@ TEST(AgencyXlsx, RefusalsNameFileSheetRowAndColumn)
         book.sheet(QString::fromUtf8(c.sheet), c.rows);
         const QString path = book.save(folder.file(QStringLiteral("book.xlsx")));
         const QString out = folder.file(QStringLiteral("out.db"));
-        const Run run = bookgen({QStringLiteral("xlsx"), QStringLiteral("--source"), path, QStringLiteral("--out"), out});
+        const ToolRun run = bookgen({QStringLiteral("xlsx"), QStringLiteral("--source"), path, QStringLiteral("--out"), out});
         EXPECT_NE(run.code, 0) << c.message;
         EXPECT_TRUE(run.err.startsWith(path + QStringLiteral(": "))) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
@@ -335,7 +335,7 @@ TEST(AgencyXlsx, ADamagedWorkbookIsRefused)
         bytes = f.readAll();
     }
     writeBytes(path, bytes.left(bytes.size() / 2));
-    const Run run = bookgen({QStringLiteral("xlsx"), QStringLiteral("--source"), path, QStringLiteral("--out"),
+    const ToolRun run = bookgen({QStringLiteral("xlsx"), QStringLiteral("--source"), path, QStringLiteral("--out"),
                              folder.file(QStringLiteral("out.db"))});
     EXPECT_NE(run.code, 0);
     EXPECT_TRUE(run.err.contains(QStringLiteral("不是完整的 zip 文件"))) << run.err.toStdString();
@@ -351,10 +351,10 @@ TEST(AgencyXlsx, TheWholeBookRoundTripsThroughOpenpyxl)
         GTEST_SKIP() << "python3-openpyxl is not installed";
     TempFolder folder;
     const QString workbook = folder.file(QStringLiteral("book.xlsx"));
-    const Run dump = runProgram(kPython, {QStringLiteral(ANCE_SOURCE_DIR "/scripts/book_to_xlsx.py"), builtProductDb(), workbook});
+    const ToolRun dump = runProgram(kPython, {QStringLiteral(ANCE_SOURCE_DIR "/scripts/book_to_xlsx.py"), builtProductDb(), workbook});
     ASSERT_EQ(dump.code, 0) << dump.err.toStdString();
     const QString out = folder.file(QStringLiteral("imported.db"));
-    const Run run = bookgen({QStringLiteral("xlsx"), QStringLiteral("--source"), workbook, QStringLiteral("--out"), out});
+    const ToolRun run = bookgen({QStringLiteral("xlsx"), QStringLiteral("--source"), workbook, QStringLiteral("--out"), out});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     expectSameTables(builtProductDb(), out);
 }
@@ -376,7 +376,7 @@ TEST(AgencyXlsx, ASheetSavedByLibreOfficeReadsBackTheSameRows)
         csv += cells.join(u',') + u'\n';
     }
     writeBytes(folder.file(table + QStringLiteral(".csv")), csv.toUtf8());
-    const Run convert = runProgram(QStringLiteral("soffice"),
+    const ToolRun convert = runProgram(QStringLiteral("soffice"),
                                    {QStringLiteral("-env:UserInstallation=file://") + folder.file(QStringLiteral("profile")),
                                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
                                     QStringLiteral("--outdir"), folder.path(), folder.file(table + QStringLiteral(".csv"))},
