@@ -25,6 +25,8 @@ void benchEngine();
 void benchRoutes();
 // The slide show of a 15-policy plan.
 void benchSlides();
+// An agency's book: xlsx import, install of a signed package, start-up on it.
+void benchAgencyBooks();
 // LoadContract and RunIllustration on the plan file `planFile` under the book of `insurer`
 // (its code; `productDb` replaces the built-in book when not empty). Returns the exit code.
 int benchBook(const QString& insurer, const QString& planFile, const QString& productDb);

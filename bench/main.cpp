@@ -3,6 +3,8 @@
 //   ance-bench --book CODE --plan FILE.json [--product-db FILE]
 //                                                LoadContract and RunIllustration of a plan file
 //                                                under the book of insurer CODE (CLIC, CPIC, PA)
+//   ance-bench --agency-books                    only the agency-book figures (xlsx import,
+//                                                package install, start-up on an installed book)
 #include "Bench.h"
 
 #include <QGuiApplication>
@@ -28,10 +30,15 @@ int main(int argc, char** argv)
         }
         return ance::bench::benchBook(value("--book"), value("--plan"), value("--product-db"));
     }
+    if (args.contains(QStringLiteral("--agency-books"))) {
+        ance::bench::benchAgencyBooks();
+        return 0;
+    }
     ance::bench::benchClients();
     ance::bench::benchEngine();
     ance::bench::benchRoutes();
     ance::bench::benchSlides();
+    ance::bench::benchAgencyBooks();
     // A full plan of every other insurer, on its built-in book.
     for (const char* insurer : {"CPIC", "PA"}) {
         const QString code = QString::fromLatin1(insurer);

@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "BookStore.h"
 #include "DataFolder.h"
 #include "Environment.h"
 
@@ -226,11 +227,19 @@ bool InitApplication(Prompter& prompter, const StartupOptions& options, const QV
     state.paths = pathsForDataFolder(folder);
     RemoveStaleProductFiles();
 
-    // Step 7: the configured insurer chooses the built-in book (an imported book replaces it).
+    // Step 7: the configured insurer chooses the built-in book; a book installed for that
+    // insurer replaces it, and --product-db replaces both for one run.
     const std::optional<CompanyEntry> company = ConfiguredCompany();
     const QString insurer = company ? company->code : configuredCompanyName();
+    QString productDb = options.productDb;
+    if (productDb.isEmpty() && company) {
+        const BookStore store(state.paths.programFolder);
+        store.removeLeftovers();
+        if (const std::optional<InstalledBook> installed = store.inUse(company->code))
+            productDb = store.pathOf(installed->file);
+    }
     QByteArrayView product;
-    if (options.productDb.isEmpty() && !books.isEmpty()) {
+    if (productDb.isEmpty() && !books.isEmpty()) {
         const BookChoice choice = chooseEmbeddedBook(books, company ? company->code : QString(), configuredCompanyName());
         if (!choice.message.isEmpty()) {
             prompter.showMessage(choice.message, kStyleError, kProductTitle);
@@ -238,7 +247,7 @@ bool InitApplication(Prompter& prompter, const StartupOptions& options, const QV
         }
         product = choice.bytes;
     }
-    if (!SetUpDatabases(prompter, product, options.productDb))
+    if (!SetUpDatabases(prompter, product, productDb))
         return false;
     setBookInsurer(state.databases.product, insurer);
     return true;

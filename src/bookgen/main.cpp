@@ -2,12 +2,23 @@
 //
 //   ance-bookgen book --source DIR --out FILE   the sample book from the catalogue and basis
 //   ance-bookgen csv  --source DIR --out FILE   an agency's book from one CSV file per table
+//   ance-bookgen xlsx --source BOOK.xlsx --out FILE   the same from one worksheet per table
+//   ance-bookgen package --book FILE.db --key DIR/agency.key --version V --out OUT.ancebook
+//   ance-bookgen keygen --out DIR                a signing key pair for book packages
 //
 // The output is written to FILE.part and renamed into place, so a failed run never leaves
-// a half-written database behind. Errors name the file, the line and the reason.
+// a half-written database behind. Errors name the file, the line and the reason. An agency's
+// book (csv, xlsx) is kept only when the book check of its insurer (--insurer, China Life
+// by default) finds no gap.
 #include "Book.h"
 #include "BookError.h"
 #include "CsvBook.h"
+#include "KeyTool.h"
+#include "XlsxBook.h"
+
+#include "app/Company.h"
+#include "engine/BookCheck.h"
+#include "product/ProductDb.h"
 
 #include "core/Sqlite.h"
 
@@ -22,7 +33,10 @@ using namespace ance::bookgen;
 
 namespace {
 
-const char* kUsage = "用法：ance-bookgen book|csv --source DIR --out FILE";
+const char* kUsage = "用法：ance-bookgen book|csv|xlsx --source DIR|BOOK.xlsx --out FILE [--insurer CLIC|CPIC|PA]\n"
+                     "      ance-bookgen package --book FILE.db --key DIR/agency.key --version 2027.1 --out OUT.ancebook "
+                     "[--insurer CLIC|CPIC|PA] [--notes TEXT]\n"
+                     "      ance-bookgen keygen --out DIR";
 
 int fail(const QString& message)
 {
@@ -38,7 +52,21 @@ QString readSchema()
     return QString::fromUtf8(schema.readAll());
 }
 
-int build(const QString& out, const std::function<void(Db&)>& fill)
+// The book check of the insurer `code` over the finished file: the gaps, one a line.
+QStringList bookGaps(const QString& path, const QString& code)
+{
+    QString fullName;
+    for (const CompanyEntry& company : companyTable())
+        if (company.code == code)
+            fullName = company.fullName;
+    if (fullName.isEmpty())
+        return {QStringLiteral("未知的保险公司代码：%1").arg(code)};
+    setBookInsurer(path, code);
+    ProductDb product(path);
+    return CheckBook(product, fullName).gaps;
+}
+
+int build(const QString& out, const std::function<void(Db&)>& fill, const QString& checkInsurer = {})
 {
     const QString temp = out + QStringLiteral(".part");
     QFile::remove(temp);
@@ -57,6 +85,19 @@ int build(const QString& out, const std::function<void(Db&)>& fill)
         QFile::remove(temp);
         return fail(e.message());
     }
+    if (!checkInsurer.isEmpty()) {
+        QStringList gaps;
+        try {
+            gaps = bookGaps(temp, checkInsurer);
+        } catch (const DbError& e) {
+            gaps << e.message();
+        }
+        if (!gaps.isEmpty()) {
+            QFile::remove(temp);
+            return fail(QStringLiteral("产品库检查发现 %1 处缺口，没有写出 %2：\n").arg(gaps.size()).arg(out)
+                        + gaps.join(u'\n'));
+        }
+    }
     QFile::remove(out);
     if (!QFile::rename(temp, out)) {
         QFile::remove(temp);
@@ -73,14 +114,22 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(ance_data);
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
-    const int sourceAt = int(args.indexOf(QStringLiteral("--source")));
-    const int outAt = int(args.indexOf(QStringLiteral("--out")));
-    if ((mode != u"book" && mode != u"csv") || sourceAt < 0 || outAt < 0 || sourceAt + 1 >= args.size()
-        || outAt + 1 >= args.size())
+    const auto option = [&](const char* name) -> QString {
+        const int at = int(args.indexOf(QString::fromLatin1(name)));
+        return at > 0 && at + 1 < args.size() ? args[at + 1] : QString();
+    };
+    const QString out = option("--out");
+    if (mode == u"keygen" && !out.isEmpty())
+        return runKeygen(out);
+    if (mode == u"package" && !out.isEmpty())
+        return runPackage(option("--book"), option("--key"), option("--version"), option("--insurer"), option("--notes"), out);
+    const QString source = option("--source");
+    if ((mode != u"book" && mode != u"csv" && mode != u"xlsx") || source.isEmpty() || out.isEmpty())
         return fail(QString::fromUtf8(kUsage));
-    const QString source = args[sourceAt + 1];
-    const QString out = args[outAt + 1];
+    const QString insurer = option("--insurer").isEmpty() ? kFirstBookInsurer : option("--insurer");
     if (mode == u"book")
         return build(out, [&](Db& db) { buildProductBook(source, db); });
-    return build(out, [&](Db& db) { buildCsvBook(source, db); });
+    if (mode == u"xlsx")
+        return build(out, [&](Db& db) { buildXlsxBook(source, db); }, insurer);
+    return build(out, [&](Db& db) { buildCsvBook(source, db); }, insurer);
 }

@@ -109,4 +109,7 @@ int cmdAnalysis(Context& context);
 // The portfolio questionnaire (CliQuestionnaire.cpp).
 int cmdQuestionnaire(Context& context);
 
+// The installed product books and their updates (CliBooks.cpp).
+int cmdBook(Context& context);
+
 } // namespace ance::cli

@@ -1,6 +1,7 @@
 // Commands of the application core: init and status.
 #include "Cli.h"
 
+#include "app/BookStore.h"
 #include "app/DataFolder.h"
 #include "app/Environment.h"
 #include "app/Statistics.h"
@@ -39,6 +40,15 @@ int cmdStatus(Context& context)
     } catch (const DbError& e) {
         return fail(e.message());
     }
+    // An installed book is named by its file and version; --product-db wins for one run.
+    const BookStore store(state.paths.programFolder);
+    const std::optional<InstalledBook> installed =
+        context.options.productDb.isEmpty() && company ? store.inUse(company->code) : std::nullopt;
+    QString bookFile = QStringLiteral("内置");
+    if (!context.options.productDb.isEmpty())
+        bookFile = QFileInfo(context.options.productDb).absoluteFilePath();
+    else if (installed)
+        bookFile = store.pathOf(installed->file);
     printJson(QJsonObject{
         {"dataFolder", state.paths.programFolder},
         {"databases", QJsonObject{{"product", db.product}, {"client", db.client}, {"agent", db.agent},
@@ -48,12 +58,14 @@ int cmdStatus(Context& context)
                                 {"code", company ? company->code : QString()}}},
         {"applicationName", currentApplicationName()},
         {"productVersion", version},
-        // The book in use: built in for the configured insurer, or the file of --product-db.
-        {"book", QJsonObject{{"version", version},
+        // The book in use: built in for the configured insurer, installed in Books/, or the
+        // file of --product-db. "version" is an installed book's version, else its name.
+        {"book", QJsonObject{{"version", installed ? installed->version : version},
+                             {"name", version},
                              {"insurer", insurer},
                              {"insurerName", insurerShortName(insurer)},
-                             {"file", context.options.productDb.isEmpty() ? QStringLiteral("内置")
-                                                                          : QFileInfo(context.options.productDb).absoluteFilePath()}}},
+                             {"installed", installed ? installed->file : QString()},
+                             {"file", bookFile}}},
         {"statistics", QJsonObject{{"today", count.today}, {"total", count.total},
                                    {"text", ExportCount(db.agent, programToday())}}},
         {"today", programToday().toString(Qt::ISODate)},

@@ -15,6 +15,7 @@ const QVector<Command>& commands()
         {"products", "products [--age N --sex 男|女]  可投保的主险及其选项和附加险", true, cmdProducts},
         {"rates", "rates TABLE [--age N | --key K]  费率表的行", true, cmdRates},
         {"illustrate", "illustrate --family F --plan P [--model 0|1]  方案利益演示表（JSON）", true, cmdIllustrate},
+        {"book", "book install FILE.db|FILE.ancebook [--version V] | list | use NAME|内置 | remove NAME | update | rollback  安装、列出、换用、删除、在线升级、回退产品库", true, cmdBook},
         {"check-book", "check-book                   检查产品库能否为每个可选组合定价并演示", true, cmdCheckBook},
         {"preview", "preview --family F --plan P   方案书预览的各表（显示文字，JSON）", true, cmdPreview},
         {"chart", "chart --family F --plan P --table basic|dividend|universal|unitlinked|simple --out F.png [--width W --height H]  利益演示图", true, cmdChart},

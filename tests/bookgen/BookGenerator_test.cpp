@@ -175,9 +175,11 @@ protected:
         QDir().mkpath(dir);
         out = folder.file(QStringLiteral("agency.db"));
         write(dir + QStringLiteral("/Version.csv"), QStringLiteral("Version\n某代理机构费率 2027\n"));
+        // DQA is switched off: China Life has no calculator for it, and the book check that
+        // an agency's book must pass skips switched-off products.
         write(dir + QStringLiteral("/Main.csv"),
               QStringLiteral("ID,Name,eName,sAge,eAge,Female,Male,Disabled,OptBaoE,SingleBaoE,Optional\n"
-                             "1,\"定期寿险, 甲款\",DQA,18,60,1,1,0,1,1000,0\n"));
+                             "1,\"定期寿险, 甲款\",DQA,18,60,1,1,1,1,1000,0\n"));
         write(dir + QStringLiteral("/MainOption.csv"),
               QStringLiteral("ID,Main,Title,sAge,eAge,Link,PayTime,InsurTime,Optional\n1,DQA,趸缴,18,60,01,1,20,0\n"));
         write(dir + QStringLiteral("/FL_DQA.csv"), QStringLiteral("Age,M01,F01\n18,12.5,10.25\n19,12.75,\n"));

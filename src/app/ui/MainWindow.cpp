@@ -6,6 +6,7 @@
 #include "app/Notices.h"
 #include "app/Profile.h"
 #include "app/Statistics.h"
+#include "app/ui/BookUpdateDialog.h"
 #include "app/ui/GuiPrompter.h"
 #include "app/ui/IdentityDialog.h"
 #include "app/ui/ProfilePage.h"
@@ -178,24 +179,7 @@ QWidget* MainWindow::buildLinkBar()
              if (!openUrlWithDesktop(QUrl(address)))
                  guiPrompter().showMessage(browserFailedText(address), 48, {});
          }},
-        {QStringLiteral(" ▼在线升级"), [this] {
-             const QString program = appState().paths.programFolder;
-             QDir(program).mkpath(QStringLiteral("Update"));
-             const QString fresh = program + QStringLiteral("Update.exe");
-             const QString target = program + QStringLiteral("Update/Update.exe");
-             if (QFile::exists(fresh)) {
-                 QFile::remove(target);
-                 if (QFile::copy(fresh, target))
-                     QFile::remove(fresh);
-             }
-             if (QFile::exists(target)) {
-                 QDesktopServices::openUrl(QUrl::fromLocalFile(target));
-                 close();
-             } else {
-                 // No update program ships yet: an unfinished feature, not a damaged installation.
-                 notAvailable();
-             }
-         }},
+        {QStringLiteral(" ▼在线升级"), [this] { RunBookUpdate(this); }},
         {QStringLiteral(" ○关于本程序…"), [] {
              guiPrompter().showMessage(kProductTitle + kLineBreak + QStringLiteral("版本：") + versionText() + kLineBreak
                                            + kLineBreak + QStringLiteral("为寿险代理人制作家庭保障方案书。"),

@@ -1,6 +1,7 @@
 #include "ProfilePage.h"
 
 #include "app/Environment.h"
+#include "app/ui/BookUpdateDialog.h"
 #include "app/ui/GuiPrompter.h"
 #include "app/ui/IdentityDialog.h"
 #include "core/Sqlite.h"
@@ -76,6 +77,10 @@ ProfilePage::ProfilePage(Kind kind, QWidget* parent)
                 load();
         });
         grid->addWidget(m_editIdentity, 0, 2);
+        // The product book in use (built in, or installed by the agency's update).
+        auto* book = new QLabel(bookInUseText(), this);
+        book->setObjectName(QStringLiteral("bookInUse"));
+        column->insertWidget(2, book);
     }
     side->addStretch(1);
     outer->addLayout(side);

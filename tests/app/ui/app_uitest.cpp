@@ -2,6 +2,7 @@
 // folder, the main window's start page, steps, tips panel, status bar and profile pages.
 #include "../../clients/ui/UiDriver.h"
 
+#include "app/BookUpdate.h"
 #include "app/Environment.h"
 #include "app/Notices.h"
 #include "app/ui/IdentityDialog.h"
@@ -350,7 +351,8 @@ private slots:
             {QStringLiteral("¤保险需求分析"), {Refused, QStringLiteral("请新建或者打开一个家庭。")}},
             {QStringLiteral("◎选项设置"), {Window, QStringLiteral("OptionWindow")}},
             {QStringLiteral("●访问官方网站"), {Browser, {}}},
-            {QStringLiteral("▼在线升级"), {NotYet, {}}},
+            // No update address is configured: the agent is told how to set one up.
+            {QStringLiteral("▼在线升级"), {Refused, updateSetupText()}},
             {QStringLiteral("○关于本程序…"), {About, {}}},
         };
         MainWindow window;
