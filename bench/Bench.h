@@ -25,6 +25,8 @@ void benchEngine();
 void benchRoutes();
 // The slide show of a 15-policy plan.
 void benchSlides();
+// The proposal as a web page for China Life's 15 × 15 plan.
+void benchHtmlProposal();
 // LoadContract and RunIllustration on the plan file `planFile` under the book of `insurer`
 // (its code; `productDb` replaces the built-in book when not empty). Returns the exit code.
 int benchBook(const QString& insurer, const QString& planFile, const QString& productDb);
