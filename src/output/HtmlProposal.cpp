@@ -55,13 +55,16 @@ nav.toc a{display:block;padding:5px 0;text-decoration:none}
 .tw{overflow-x:auto;max-width:100%;margin:8px 0 12px;border:1px solid #ccc;-webkit-overflow-scrolling:touch}
 table{border-collapse:separate;border-spacing:0;min-width:100%;font-size:15px;line-height:1.45}
 th,td{padding:6px 10px;border-bottom:1px solid #ddd;white-space:nowrap;text-align:left}
-thead th{background:var(--head);text-align:center;white-space:normal;vertical-align:bottom;min-width:5em;max-width:10em}
+thead th{background:var(--head);text-align:center;white-space:normal;vertical-align:bottom}
+.num thead th{min-width:5.5em}
 .num td{text-align:right;font-variant-numeric:tabular-nums}
-.grid th:first-child,.grid td:first-child{position:sticky;left:0;z-index:1;background:#fff;border-right:1px solid #ccc;max-width:8em;white-space:normal}
-.grid thead th:first-child{z-index:2;background:var(--head)}
+.num th:first-child,.num td:first-child{position:sticky;left:0;z-index:1;background:#fff;border-right:1px solid #ccc;min-width:3.5em}
+.num thead th:first-child{z-index:2;background:var(--head)}
 .num tbody td:first-child{text-align:center}
+.text td{white-space:normal;min-width:3.5em}
+.text td.right{white-space:nowrap}
 tbody tr:nth-child(even) td{background:var(--stripe)}
-.grid tbody tr:nth-child(even) td:first-child{background:var(--stripe)}
+.num tbody tr:nth-child(even) td:first-child{background:var(--stripe)}
 .right{text-align:right}
 tr.total td{font-weight:bold;color:var(--total)}
 .duty{border:1px solid #ddd;border-radius:6px;padding:8px 12px;margin:10px 0}
@@ -302,11 +305,13 @@ private:
 
     enum class Look { Text, Numbers, PlanDetail };
 
-    // A grid as a table in its own scrolling box; the first column stays at the left.
+    // A grid as a table in its own scrolling box. A table of figures keeps its cells on one line
+    // and its first column (the year) at the left while it scrolls; a table of names and
+    // options wraps its cells instead, so it mostly fits a phone's width.
     void table(const TextGrid& grid, const QVector<int>& rows, Look look, const QString& label)
     {
         m_body += QStringLiteral("<div class=\"tw\" role=\"region\" tabindex=\"0\" aria-label=\"") + htmlText(label)
-            + QStringLiteral("\">\n<table class=\"grid") + (look == Look::Numbers ? QStringLiteral(" num") : QString())
+            + QStringLiteral("\">\n<table class=\"grid") + (look == Look::Numbers ? QStringLiteral(" num") : QStringLiteral(" text"))
             + QStringLiteral("\">\n");
         const int columns = grid.columnCount();
         const int totalRow = grid.rowCount() - 1;

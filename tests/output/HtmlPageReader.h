@@ -50,10 +50,10 @@ inline HtmlPage readHtmlPage(const QByteArray& bytes)
             else if (name == QLatin1String("section"))
                 page.sections << attributes.value(QLatin1String("id")).toString();
             else if (name == QLatin1String("table")) {
-                page.tables.append({});
+                page.tables.append(QVector<QStringList>());
                 table = &page.tables.back();
             } else if (name == QLatin1String("tr") && table) {
-                table->append({});
+                table->append(QStringList());
                 row = &table->back();
                 totalRow = attributes.value(QLatin1String("class")) == QLatin1String("total");
             } else if ((name == QLatin1String("td") || name == QLatin1String("th")) && row) {
@@ -61,7 +61,7 @@ inline HtmlPage readHtmlPage(const QByteArray& bytes)
                 cellDepth = 1;
             } else if (name == QLatin1String("svg")) {
                 if (svgDepth++ == 0) {
-                    page.charts.append({});
+                    page.charts.append(QString());
                     page.chartPoints.append(0);
                 }
             } else if (name == QLatin1String("polyline") && svgDepth > 0) {
@@ -100,7 +100,7 @@ inline HtmlPage readHtmlPage(const QByteArray& bytes)
             if (cellDepth > 0)
                 cell += xml.text();
             if (svgDepth > 0)
-                page.charts.back() += xml.text() + QLatin1Char('\n');
+                page.charts.back() += xml.text().toString() + QLatin1Char('\n');
             if (inBody)
                 page.text += xml.text();
         }

@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace ance::test {
 namespace {
 
@@ -23,8 +25,26 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The chart geometry the preview would give a grid's table.
+ChartGeometry geometryOf(const TextGrid& grid, ChartKind kind)
+{
+    DisplayTable table(grid.rows.value(0));
+    table.setYearCount(grid.dataRowCount());
+    for (int r = 1; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.columnCount(); ++c)
+            table.setCell(r, c, grid.cell(r, c));
+    return chartGeometry(table, kind, DisplayOptions{});
+}
+
 class HtmlProposalTest : public ProposalFixture {
 protected:
+    void SetUp() override
+    {
+        ProposalFixture::SetUp();
+        input.chartGeometry[0] = geometryOf(input.benefits[0], ChartKind::Basic);
+        input.chartGeometry[4] = geometryOf(input.benefits[4], ChartKind::Simple);
+    }
+
     HtmlPage make(BuildResult* resultOut = nullptr)
     {
         path = folder.file(QStringLiteral("out/方案书.html"));
@@ -49,6 +69,8 @@ protected:
 
 TEST_F(HtmlProposalTest, CompleteStyleHoldsTheWordProposalsPagesAndTables)
 {
+    input.insurerShortName = QStringLiteral("国寿");
+    input.insurerCode = QStringLiteral("CLIC");
     BuildResult result;
     const HtmlPage page = make(&result);
     EXPECT_EQ(result.outcome, QStringLiteral("成功生成《家庭保障方案》！"));
@@ -82,7 +104,9 @@ TEST_F(HtmlProposalTest, CompleteStyleHoldsTheWordProposalsPagesAndTables)
     EXPECT_FALSE(page.elements.contains(QStringLiteral("script")));
     for (const QString& source : page.sources)
         EXPECT_TRUE(source.startsWith(QStringLiteral("data:image/"))) << source.left(40).toStdString();
-    EXPECT_TRUE(std::any_of(page.sources.begin(), page.sources.end(), [](const QString& s) { return s.startsWith(QStringLiteral("data:image/jpeg")); }));
+    for (const char* kind : {"data:image/jpeg;base64,", "data:image/svg+xml;base64,"})  // the photo, the badge
+        EXPECT_TRUE(std::any_of(page.sources.begin(), page.sources.end(), [&](const QString& s) { return s.startsWith(QLatin1String(kind)); }))
+            << kind;
     const QString policy = page.metas.value(QStringLiteral("Content-Security-Policy"));
     EXPECT_TRUE(policy.contains(QStringLiteral("default-src 'none'"))) << policy.toStdString();
     EXPECT_TRUE(policy.contains(QStringLiteral("img-src data:")));
@@ -133,6 +157,7 @@ TEST_F(HtmlProposalTest, OutsideTextsAreEscapedEverywhere)
         input.planDetail.rows[1][2] = c.raw;
         input.responsibility.rows[1][2] = c.raw;
         input.benefits[0].rows[0][4] = c.raw + QStringLiteral("保障");
+        input.chartGeometry[0] = geometryOf(input.benefits[0], ChartKind::Basic);
         input.agentName = c.raw;
         input.companyFields[0] = c.raw;
         client->exec(QStringLiteral("UPDATE Memo SET Memo=?1"), {c.raw});
@@ -145,7 +170,7 @@ TEST_F(HtmlProposalTest, OutsideTextsAreEscapedEverywhere)
         EXPECT_EQ(page.tables[0][1][1], c.shown);
         EXPECT_EQ(page.tables[1][1][2], c.shown);
         EXPECT_EQ(page.tables[2][0][4], c.shown + QStringLiteral("保障"));
-        EXPECT_TRUE(page.charts[0].contains(c.shown + QStringLiteral("保障")) || page.text.contains(c.shown + QStringLiteral("保障")));
+        EXPECT_GE(page.text.count(c.shown + QStringLiteral("保障")), 2);  // the table's title and the chart's legend
         for (const QString& text : {QStringLiteral("敬呈： ") + c.shown + QStringLiteral(" 先生"), QStringLiteral("保险代理人：") + c.shown})
             EXPECT_TRUE(page.text.contains(text)) << text.toStdString();
         EXPECT_GE(page.text.count(c.shown), 8);
