@@ -61,7 +61,8 @@ thead th{background:var(--head);text-align:center;white-space:normal;vertical-al
 .num th:first-child,.num td:first-child{position:sticky;left:0;z-index:1;background:#fff;border-right:1px solid #ccc;min-width:3.5em}
 .num thead th:first-child{z-index:2;background:var(--head)}
 .num tbody td:first-child{text-align:center}
-.text td{white-space:normal;min-width:3.5em}
+.text td{white-space:normal}
+.text td,.text th{word-break:keep-all}
 .text td.right{white-space:nowrap}
 tbody tr:nth-child(even) td{background:var(--stripe)}
 .num tbody tr:nth-child(even) td:first-child{background:var(--stripe)}

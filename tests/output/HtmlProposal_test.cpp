@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -235,7 +236,9 @@ TEST(HtmlChartTest, DrawsTheChartGeometry)
     EXPECT_FALSE(texts.contains(QStringLiteral("36")));
     // Survival per year as bars (one stroke per paying year); three polylines of 24 points.
     EXPECT_EQ(svg.count(QStringLiteral("class=\"bars\"")), 1);
-    EXPECT_EQ(svg.count(QStringLiteral(" 0V")), 7);
+    const QRegularExpressionMatch bars = QRegularExpression(QStringLiteral("class=\"bars\"[^>]* d=\"([^\"]*)\"")).match(svg);
+    ASSERT_TRUE(bars.hasMatch());
+    EXPECT_EQ(bars.captured(1).count(QLatin1Char('M')), 7);
     EXPECT_EQ(page.chartPoints[0], 3 * 24);
     EXPECT_TRUE(svg.contains(QStringLiteral("stroke=\"#ff0000\"")));
     EXPECT_TRUE(svg.contains(QStringLiteral("stroke=\"#0000ff\"")));
