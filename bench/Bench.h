@@ -27,6 +27,8 @@ void benchRoutes();
 void benchSlides();
 // An agency's book: xlsx import, install of a signed package, start-up on it.
 void benchAgencyBooks();
+// The proposal as a web page for China Life's 15 × 15 plan.
+void benchHtmlProposal();
 // LoadContract and RunIllustration on the plan file `planFile` under the book of `insurer`
 // (its code; `productDb` replaces the built-in book when not empty). Returns the exit code.
 int benchBook(const QString& insurer, const QString& planFile, const QString& productDb);

@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     ance::bench::benchRoutes();
     ance::bench::benchSlides();
     ance::bench::benchAgencyBooks();
+    ance::bench::benchHtmlProposal();
     // A full plan of every other insurer, on its built-in book.
     for (const char* insurer : {"CPIC", "PA"}) {
         const QString code = QString::fromLatin1(insurer);

@@ -9,7 +9,10 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming xvfb xauth
   python3 python3-docx poppler-utils libreoffice-writer-nogui libreoffice-impress-nogui
+  chromium nodejs
 )
+# npm comes with Debian's package, or already with a Node.js installed from elsewhere.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,4 +1,5 @@
-// Commands of the document output: the Word proposal of a stored plan, and its PDF.
+// Commands of the document output: the Word proposal of a stored plan, its PDF, and the
+// proposal as a web page.
 #include "Cli.h"
 
 #include "app/DataFolder.h"
@@ -8,6 +9,7 @@
 #include "core/Dates.h"
 #include "core/Sqlite.h"
 #include "product/ProductDb.h"
+#include "output/HtmlProposal.h"
 #include "output/PdfExport.h"
 #include "output/Proposal.h"
 #include "output/ProposalSource.h"
@@ -62,6 +64,10 @@ int cmdProposal(Context& context)
     options.agentDbPath = appState().databases.agent;
     // --pdf: the .docx is written beside the PDF (same name), then converted.
     const bool pdf = context.flag(QStringLiteral("--pdf"));
+    // --html: the proposal as one web page instead of a Word file.
+    const bool html = context.flag(QStringLiteral("--html"));
+    if (pdf && html)
+        return fail(QStringLiteral("--pdf 与 --html 只能选一个。"));
     const QString docxPath = QFileInfo(pdf ? docxPathFor(*out) : *out).absoluteFilePath();
     const QString pdfPath = pdf ? pdfPathFor(docxPath) : QString();
     if (isDataFolderOwnPath(appState().paths.programFolder, docxPath))
@@ -96,8 +102,8 @@ int cmdProposal(Context& context)
             QElapsedTimer timer;
             timer.start();
             const ProposalInput input =
-                proposalInputFrom(preview, plan, client, product, options.programFolder, programToday());
-            result = GenerateProposal(client, input, options, path);
+                proposalInputFrom(preview, plan, client, product, options.programFolder, programToday(), !html);
+            result = html ? GenerateHtmlProposal(client, input, options, path) : GenerateProposal(client, input, options, path);
             times << double(timer.nsecsElapsed()) / 1e6;
             if (!result.ok)
                 break;
@@ -110,6 +116,8 @@ int cmdProposal(Context& context)
                            {"style", options.settings.style},
                            {"color", options.settings.color ? 0 : 1},
                            {"policies", plan.policyCount}};
+        if (html)
+            report.insert("bytes", QFileInfo(result.path).size());
         if (const QString notice = setAsideNotice(plan); !notice.isEmpty())
             report.insert("notice", notice);
         if (pdf) {

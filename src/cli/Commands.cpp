@@ -19,7 +19,7 @@ const QVector<Command>& commands()
         {"check-book", "check-book                   检查产品库能否为每个可选组合定价并演示", true, cmdCheckBook},
         {"preview", "preview --family F --plan P   方案书预览的各表（显示文字，JSON）", true, cmdPreview},
         {"chart", "chart --family F --plan P --table basic|dividend|universal|unitlinked|simple --out F.png [--width W --height H]  利益演示图", true, cmdChart},
-        {"proposal", "proposal --family F --plan P --out FILE.docx|FILE.pdf [--pdf] [--style 0|1|2] [--color 0|1] [--repeat N]  Word方案书（--pdf 另转换为PDF）", true, cmdProposal},
+        {"proposal", "proposal --family F --plan P --out FILE.docx|FILE.pdf|FILE.html [--pdf|--html] [--style 0|1|2] [--color 0|1] [--repeat N]  Word方案书（--pdf 另转换为PDF，--html 写成网页文件）", true, cmdProposal},
         {"slides", "slides --family F --plan P --out FILE.pptx [--format NAME] [--test] [--repeat N]  幻灯片（--test 为测试模式）", true, cmdSlides},
         {"tax", "tax --category N --amount X [--deduction D] [--cost C] [--expenses E] [--loss L] [--months M] [--original O] [--kind 劳务报酬所得|稿酬所得|特许权使用费所得、财产租赁所得] [--current]  个人所得税", false, cmdTax},
         {"annuity", "annuity --age A --sex 男|女 --premium P [--frequency 每年领取|每月领取] [--mode 方式一|方式二|方式三] --years N [--out FILE.docx]  年金换算", true, cmdAnnuity},

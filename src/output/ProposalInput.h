@@ -3,6 +3,8 @@
 // behind the preview window, the command line and the tests.
 #pragma once
 
+#include "preview/ChartGeometry.h"
+
 #include <QDate>
 #include <QImage>
 #include <QString>
@@ -42,12 +44,16 @@ struct ProposalInput {
     TextGrid responsibility;  // 险种名称, 保险责任, 保险责任简要描述
     std::array<TextGrid, kBenefitKinds> benefits;  // BasicTable .. SimpleTable
     std::array<QImage, kBenefitKinds> charts;      // null when not drawn
+    // What the charts are drawn from; the web page draws them itself, without a GUI.
+    std::array<ChartGeometry, kBenefitKinds> chartGeometry;
 
     QString agentName;
     // The agent's profile fields as the main window labels them ("联系电话：", value).
     QVector<std::pair<QString, QString>> agentFields;
     QImage agentPhoto;        // null when the main window shows no photo
     QStringList companyFields;  // the insurer's contact fields in the main window's order
+    QString insurerShortName;   // the configured insurer's badge ("国寿", "CLIC"); empty when unknown
+    QString insurerCode;
 
     QString productVersion;   // the product database's Version
 };

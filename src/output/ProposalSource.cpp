@@ -1,6 +1,7 @@
 #include "ProposalSource.h"
 
 #include "Proposal.h"
+#include "app/Environment.h"
 #include "app/Profile.h"
 #include "clients/Families.h"
 #include "product/ProductDb.h"
@@ -51,6 +52,10 @@ void fillPeople(ProposalInput& input, const LoadedPlan& plan, Db& clientDb, cons
     input.agentName = user.value(QStringLiteral("Name"));
     for (const auto& [column, label] : agentProfileLabels())
         input.agentFields.append({label, user.value(column)});
+    if (const auto insurer = ConfiguredCompany()) {
+        input.insurerShortName = insurer->shortName;
+        input.insurerCode = insurer->code;
+    }
     const ProfileFields company = LoadCompanyProfile(clientDb);
     for (const QString& column : companyColumns())
         input.companyFields.append(company.value(column));
@@ -63,7 +68,7 @@ void fillPeople(ProposalInput& input, const LoadedPlan& plan, Db& clientDb, cons
 const QVector<std::pair<QString, QString>>& agentProfileLabels() { return userFieldLabels(); }
 
 ProposalInput proposalInputFrom(const PreviewData& preview, const LoadedPlan& plan, Db& clientDb, ProductDb& product,
-                                const QString& programFolder, const QDate& today)
+                                const QString& programFolder, const QDate& today, bool drawCharts)
 {
     ProposalInput input;
     fillPeople(input, plan, clientDb, programFolder, today);
@@ -76,11 +81,11 @@ ProposalInput proposalInputFrom(const PreviewData& preview, const LoadedPlan& pl
                                                 &preview.tables.unitLinked, &preview.tables.simple};
     for (int kind = 0; kind < kBenefitKinds; ++kind) {
         input.benefits[size_t(kind)] = gridOf(*tables[kind]);
+        const ChartGeometry geometry = chartGeometry(*tables[kind], ChartKind(kind), preview.options);
+        input.chartGeometry[size_t(kind)] = geometry;
         // Chart texts need the platform's fonts, which only a GUI application has.
-        if (tables[kind]->yearCount() >= 2 && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            const ChartGeometry geometry = chartGeometry(*tables[kind], ChartKind(kind), preview.options);
+        if (drawCharts && tables[kind]->yearCount() >= 2 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             input.charts[size_t(kind)] = renderBenefitChart(geometry, kDocumentChartSize);
-        }
     }
     input.productVersion = product.version();
     return input;

@@ -24,8 +24,10 @@ const QVector<std::pair<QString, QString>>& agentProfileLabels();
 inline constexpr QSize kDocumentChartSize{900, 514};
 
 // Everything the proposal needs. `programFolder` holds the agent's photo "Photo.DAT".
+// `drawCharts` false leaves the chart pictures out (the web page draws its own from the
+// geometry).
 ProposalInput proposalInputFrom(const PreviewData& preview, const LoadedPlan& plan, Db& clientDb, ProductDb& product,
-                                const QString& programFolder, const QDate& today);
+                                const QString& programFolder, const QDate& today, bool drawCharts = true);
 
 // The part a memo document needs (family member 1, agent, insurer, photo); no plan required.
 ProposalInput memoInputFrom(const LoadedPlan& plan, Db& clientDb, const QString& programFolder, const QDate& today);

@@ -9,6 +9,7 @@
 #include "core/Sqlite.h"
 #include "product/ProductDb.h"
 #include "output/Delivery.h"
+#include "output/HtmlProposal.h"
 #include "output/PdfExport.h"
 #include "output/OutputFolder.h"
 #include "output/ProposalSource.h"
@@ -125,6 +126,7 @@ void BuildWindow::run()
     const bool proposal = m_mode == QStringLiteral("方案书");
     const QString name = proposal ? m_input.planName : m_mode;
     const bool pdf = proposal && m_format == DocumentFormat::Pdf;
+    const bool html = proposal && m_format == DocumentFormat::Html;
     // Refusals that write and count nothing: no LibreOffice for a PDF, an output folder that
     // is gone or read-only.
     if (pdf && findOffice().isEmpty()) {
@@ -139,8 +141,9 @@ void BuildWindow::run()
         }
     }
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    const QString target =
-        m_target.isEmpty() ? documentPath(outputFolder(), name, QDateTime::currentDateTime()) : m_target;
+    QString target = m_target.isEmpty() ? documentPath(outputFolder(), name, QDateTime::currentDateTime()) : m_target;
+    if (html && m_target.isEmpty())
+        target = htmlPathFor(target);
     ProposalOptions options;
     options.settings = ReadWordSettings();
     options.programFolder = appState().paths.programFolder;
@@ -150,7 +153,8 @@ void BuildWindow::run()
     if (proposal) {
         try {
             Db client(appState().databases.client);
-            m_result = GenerateProposal(client, m_input, options, target);
+            m_result = html ? GenerateHtmlProposal(client, m_input, options, target)
+                            : GenerateProposal(client, m_input, options, target);
         } catch (const DbError& error) {
             m_result = BuildResult{false, failureText(name), error.message(), {}};
         }
@@ -248,7 +252,8 @@ void GenerateProposalWindow(QWidget* parent, const PreviewData& preview, Documen
     try {
         Db client(appState().databases.client);
         ProductDb product(appState().databases.product);
-        input = proposalInputFrom(preview, loadedPlan(), client, product, appState().paths.programFolder, programToday());
+        input = proposalInputFrom(preview, loadedPlan(), client, product, appState().paths.programFolder, programToday(),
+                                  format != DocumentFormat::Html);
     } catch (const DbError& error) {
         ShowMessage(error.message(), kStyleError, kProductTitle, parent);
         return;

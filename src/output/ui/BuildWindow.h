@@ -14,8 +14,9 @@ class DeliveryButtons;
 class SkinButton;
 struct PreviewData;
 
-// What the proposal window delivers: the Word file, or the Word file converted to PDF.
-enum class DocumentFormat { Word, Pdf };
+// What the proposal window delivers: the Word file, the Word file converted to PDF, or the
+// proposal as one web page.
+enum class DocumentFormat { Word, Pdf, Html };
 
 class BuildWindow : public SkinnedWindow {
     Q_OBJECT
@@ -70,7 +71,8 @@ private:
     bool m_finished = false;
 };
 
-// " ◎生成Word文件" (and " ◎生成PDF文件"): the proposal of the open plan from the open preview.
+// " ◎生成Word文件" (and " ◎生成PDF文件", " ◎生成网页文件"): the proposal of the open plan from the
+// open preview.
 void GenerateProposalWindow(QWidget* parent, const PreviewData& preview, DocumentFormat format = DocumentFormat::Word);
 // " ◎生成幻灯片文件" (mode "幻灯片") and the slide options' "导出到幻灯片" (mode "幻灯片 测试"):
 // the slide show of the open plan from the open preview.

@@ -202,6 +202,10 @@ QWidget* PreviewWindow::buildLeftBar()
         appState().modeText = QStringLiteral("方案书");
         GenerateProposalWindow(this, m_data, DocumentFormat::Pdf);
     });
+    add(QStringLiteral(" ◎生成网页文件"), [this] {
+        appState().modeText = QStringLiteral("方案书");
+        GenerateProposalWindow(this, m_data, DocumentFormat::Html);
+    });
     add(QStringLiteral(" ◎生成幻灯片文件"), [this] {
         if (appState().databases.slide.isEmpty())
             slideLink();

@@ -279,6 +279,25 @@ private slots:
         QCOMPARE(window.wordPath(), target);
     }
 
+    void webPageIsWrittenAndDelivered()
+    {
+        // The web page goes to the output folder with its own suffix and is offered like the others.
+        QTemporaryDir work;
+        saveOutputFolder(work.path());
+        BuildWindow window;
+        window.setProposal(minimalProposal(), DocumentFormat::Html);
+        window.show();
+        QTRY_VERIFY(window.finished());
+        const QString text = window.progressLabel()->text();
+        QVERIFY2(text.startsWith(QStringLiteral("成功生成《方案》！")), qPrintable(text));
+        const QStringList pages = QDir(work.path()).entryList({QStringLiteral("方案_*.html")});
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(QDir(work.path()).entryList({QStringLiteral("*.docx")}).isEmpty());
+        QCOMPARE(window.deliveryButtons()->path(), QDir(work.path()).filePath(pages.front()));
+        QVERIFY(!window.deliveryButtons()->isHidden());
+        saveOutputFolder(QString());
+    }
+
     void buildWindowWritesTheSlideShowInTestMode()
     {
         QVERIFY(!appState().databases.slide.isEmpty());

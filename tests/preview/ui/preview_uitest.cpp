@@ -218,6 +218,7 @@ private slots:
             {QStringLiteral(" ¤个人所得税"), {Window, QStringLiteral("formTax")}},
             {QStringLiteral(" ◎生成Word文件"), {Window, QStringLiteral("formBuild")}},
             {QStringLiteral(" ◎生成PDF文件"), {Window, QStringLiteral("formBuild")}},
+            {QStringLiteral(" ◎生成网页文件"), {Window, QStringLiteral("formBuild")}},
             {QStringLiteral(" ◎生成幻灯片文件"), {Window, QStringLiteral("formBuild")}},
             {QStringLiteral(" ◆打开提示"), {Toggle, {}}},
             {QStringLiteral(" ○关闭预览"), {Close, {}}},
@@ -293,6 +294,8 @@ private slots:
         // The Word link wrote the proposal; the PDF link kept its .docx when the conversion failed.
         QVERIFY(!QDir(work.path()).entryList({QStringLiteral("*.docx")}).isEmpty());
         QVERIFY(QDir(work.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+        // The web page link wrote its page beside them.
+        QCOMPARE(QDir(work.path()).entryList({QStringLiteral("*.html")}).size(), 1);
     }
 
     void wordLinksOpenTheirWindows()
