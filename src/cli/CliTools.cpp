@@ -1,9 +1,9 @@
 // Commands of the sales tools: income tax, annuity conversion and bank deposit.
 #include "Cli.h"
 
-#include "app/DataFolder.h"
 #include "app/Environment.h"
 #include "core/Rounding.h"
+#include "output/OutputWriter.h"
 #include "product/ProductDb.h"
 #include "tools/Annuity.h"
 #include "tools/AnnuityExport.h"
@@ -81,10 +81,10 @@ int reportGrid(Context& context, ToolMode mode, const PanelEntries& entries, con
         return fail(grid.error);
     report.insert("grid", gridJson(grid.table));
     if (const auto out = context.option(QStringLiteral("--out"))) {
-        const QString path = QFileInfo(*out).absoluteFilePath();
-        if (isDataFolderOwnPath(appState().paths.programFolder, path))
-            return fail(dataFolderOwnPathMessage(path));
-        const BuildResult result = ExportAnnuityDocument(mode, entries, grid.table, path);
+        const OutputTarget target = resolveOutputTarget(*out);
+        if (!target.ok())
+            return fail(target.refusal);
+        const BuildResult result = ExportAnnuityDocument(mode, entries, grid.table, target.path);
         if (!result.ok)
             return fail(result.outcome + (result.error.isEmpty() ? QString() : QStringLiteral("\n") + result.error));
         report.insert("file", QDir::toNativeSeparators(result.path));
