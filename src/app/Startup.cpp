@@ -34,6 +34,9 @@ namespace {
 
 const QString kProductFilePrefix = QStringLiteral("ance-product-");
 
+// InstanceLock's failure when the data folder itself cannot be made (beside QLockFile's errors).
+constexpr int kFolderNotMade = -1;
+
 bool processAlive(qint64 pid)
 {
 #ifdef Q_OS_UNIX
@@ -149,7 +152,7 @@ bool InstanceLock::acquire(const QString& dataFolder)
     const QString folder = canonicalFolderPath(dataFolder);
     m_error = QLockFile::NoError;
     if (!QDir().mkpath(folder)) {
-        m_error = QLockFile::PermissionError;
+        m_error = kFolderNotMade;
         return false;
     }
     m_lock = std::make_unique<QLockFile>(folder + u'/' + kLockFileName);
@@ -165,6 +168,8 @@ QString InstanceLock::refusalText(const QString& dataFolder) const
     const QString shown = QDir::toNativeSeparators(dataFolder);
     if (m_error == QLockFile::LockFailedError)
         return QStringLiteral("程序已经在使用这个数据文件夹：%1").arg(shown);
+    if (m_error == kFolderNotMade)
+        return QStringLiteral("无法创建数据文件夹：%1").arg(shown);
     return QStringLiteral("无法在数据文件夹中建立锁文件，请检查文件夹的写入权限：%1").arg(shown);
 }
 

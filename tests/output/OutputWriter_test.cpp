@@ -5,6 +5,7 @@
 
 #include "../preview/PreviewFixture.h"
 #include "app/DataFolder.h"
+#include "core/Sqlite.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -56,6 +57,23 @@ QMap<QString, QByteArray> snapshot(const QString& home, const QStringList& files
     for (const QString& file : files)
         bytes.insert(file, bytesOf(home + u'/' + file));
     return bytes;
+}
+
+// The databases the commands themselves write (opening a plan stamps its date, a proposal is
+// counted, the analysis makes its rows) must still be whole databases; every other file must be
+// byte-identical.
+void expectUntouched(const QString& home, const QStringList& files, const QMap<QString, QByteArray>& before, const QString& when)
+{
+    for (const QString& file : files) {
+        const QString path = home + u'/' + file;
+        if (file == "Private.dll" || file == "Analyst.dll" || file == "system/MsROM32.dll") {
+            EXPECT_TRUE(bytesOf(path).startsWith(QByteArray("SQLite format 3", 16))) << file.toStdString() << ", " << when.toStdString();
+            Db db(path, Db::Mode::ReadOnly);
+            EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok")) << file.toStdString();
+        } else {
+            EXPECT_EQ(bytesOf(path), before.value(file)) << file.toStdString() << ", " << when.toStdString();
+        }
+    }
 }
 
 // The spellings of one target file that reach it from `other`, a folder outside the data folder.
@@ -245,10 +263,10 @@ TEST(CliOutputTargetsTest, EveryWritingCommandRefusesTheProgramsFiles)
         ASSERT_EQ(::link(QFile::encodeName(home + u'/' + file).constData(), QFile::encodeName(link).constData()), 0);
         QString out, err;
         runCli(QStringList{"--home", home, "--today", "2026-12-15"} + command.args + QStringList{"--out", link}, &out, &err);
-        EXPECT_EQ(bytesOf(home + u'/' + file), before[file]) << command.name << " through a hard link to " << file.toStdString();
+        expectUntouched(home, files, before, QStringLiteral("%1 through a hard link to %2").arg(QLatin1String(command.name), file));
     }
     qunsetenv("ANCE_OFFICE");
-    EXPECT_EQ(snapshot(home, files), before);
+    expectUntouched(home, files, before, QStringLiteral("at the end"));
     // nothing was left beside the targets
     QDirIterator leftovers(home, {"*.tmp-*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     EXPECT_FALSE(leftovers.hasNext()) << leftovers.next().toStdString();
