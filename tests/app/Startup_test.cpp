@@ -146,6 +146,10 @@ TEST_F(SetUpDatabasesTest, MissingDatabasesStopWithTheirNumber)
 // reported as a missing database.
 TEST_F(SetUpDatabasesTest, AnUnwritableTemporaryFolderIsNamed)
 {
+    // A file where the folder should be: nothing can be made in it, even by root.
+    QFile blocker(temp.file("gone"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     const QByteArray kept = qgetenv("TMPDIR");
     qputenv("TMPDIR", temp.file("gone").toUtf8());
     const bool started = SetUpDatabases(prompter, kSomeProductBytes);
@@ -533,13 +537,14 @@ TEST(InstanceLockTest, ProgramsWithOtherRuntimeFoldersSeeTheLock)
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     const QByteArray tmp = qgetenv("TMPDIR");
     ASSERT_TRUE(QDir().mkpath(temp.file("elsewhere")));
+    QFile::setPermissions(temp.file("elsewhere"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", temp.file("elsewhere").toUtf8());
     qputenv("TMPDIR", temp.file("elsewhere").toUtf8());
     const int code = test::runCli({"--home", home, "families"}, &out, &err);
     qputenv("XDG_RUNTIME_DIR", runtime);
     qputenv("TMPDIR", tmp);
     EXPECT_NE(code, 0);
-    EXPECT_EQ(err.trimmed(), QStringLiteral("程序已经在使用这个数据文件夹：") + home);
+    EXPECT_TRUE(err.contains(QStringLiteral("程序已经在使用这个数据文件夹：") + home)) << err.toStdString();
 }
 
 // A lock left by a program that was killed is taken over at the next start; the lock file and

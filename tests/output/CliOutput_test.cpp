@@ -2,6 +2,7 @@
 #include "DocxReader.h"
 
 #include "../preview/PreviewFixture.h"
+#include "SmallPdf.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

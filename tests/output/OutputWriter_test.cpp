@@ -6,6 +6,7 @@
 #include "../preview/PreviewFixture.h"
 #include "app/DataFolder.h"
 #include "core/Sqlite.h"
+#include "SmallPdf.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 // or writing rubbish ends in a message, never in a PDF that is not whole, and never touches the
 // .docx. Fake office programs are small shell scripts.
 #include "output/PdfExport.h"
+#include "SmallPdf.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

@@ -42,12 +42,6 @@ private:
 // Path of the generated product book of this build.
 QString builtProductDb();
 
-// A small whole PDF of one page, written as a shell printf format (fake office programs print
-// it where the converter would put its PDF).
-inline constexpr const char kSmallPdf[] =
-    "%%PDF-1.4\\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\\n2 0 obj <</Type/Pages/Kids[3 0 R]/Count 1>> endobj\\n"
-    "3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>> endobj\\ntrailer <</Root 1 0 R>>\\nstartxref\\n0\\n%%%%EOF\\n";
-
 // Runs ance-cli with `args`; returns exit code, fills stdout/stderr.
 int runCli(const QStringList& args, QString* out = nullptr, QString* err = nullptr);
 
