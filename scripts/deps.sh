@@ -10,6 +10,7 @@ packages=(
   fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming xvfb xauth
   python3 python3-docx poppler-utils libreoffice-writer-nogui libreoffice-impress-nogui
   chromium nodejs
+  strace
 )
 # npm comes with Debian's package, or already with a Node.js installed from elsewhere.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

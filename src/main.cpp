@@ -59,6 +59,10 @@ int main(int argc, char** argv)
         guiPrompter().showMessage(kEmptyHomeMessage, kStyleError, kProductTitle);
         return 1;
     }
+    if (options.home.isEmpty() && !homeEnvironmentProblem().isEmpty()) {
+        guiPrompter().showMessage(homeEnvironmentProblem(), kStyleError, kProductTitle);
+        return 1;
+    }
 
     // A second program on the same data folder ends at once, without a word.
     InstanceLock lock;

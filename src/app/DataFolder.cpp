@@ -12,6 +12,11 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 static void initDataResources()
 {
     Q_INIT_RESOURCE(ance_data);
@@ -106,9 +111,56 @@ QString resolveDataFolder(const QString& homeOption)
     return QDir(base.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : base).filePath(QStringLiteral("ance"));
 }
 
-QString canonicalFolderPath(const QString& folder)
+QString physicalPath(const QString& path)
 {
-    QString existing = QDir::cleanPath(QDir(folder).absolutePath());
+    QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path;
+#ifdef Q_OS_UNIX
+    QStringList pending = absolute.split(u'/', Qt::SkipEmptyParts);
+    QString current = QStringLiteral("/");
+    bool missing = false; // below a part that does not exist, the rest is text
+    int links = 0;
+    const auto join = [](const QString& folder, const QString& name) {
+        return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    };
+    while (!pending.isEmpty()) {
+        const QString part = pending.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            current = QFileInfo(current).path();
+            continue;
+        }
+        const QString next = join(current, part);
+        if (missing) {
+            current = next;
+            continue;
+        }
+        const QByteArray encoded = QFile::encodeName(next);
+        struct stat status;
+        if (::lstat(encoded.constData(), &status) != 0) {
+            missing = true;
+            current = next;
+            continue;
+        }
+        if (!S_ISLNK(status.st_mode) || ++links > 40) {
+            current = next;
+            continue;
+        }
+        QByteArray target(4096, '\0');
+        const ssize_t length = ::readlink(encoded.constData(), target.data(), size_t(target.size()));
+        if (length <= 0) {
+            current = next;
+            continue;
+        }
+        target.truncate(int(length));
+        const QString linked = QFile::decodeName(target);
+        if (linked.startsWith(u'/'))
+            current = QStringLiteral("/");
+        pending = linked.split(u'/', Qt::SkipEmptyParts) + pending;
+    }
+    return current;
+#else
+    QString existing = QDir::cleanPath(absolute);
     QStringList rest;
     while (!QFileInfo::exists(existing)) {
         const QFileInfo info(existing);
@@ -123,39 +175,70 @@ QString canonicalFolderPath(const QString& folder)
     for (const QString& part : rest)
         canonical = QDir(canonical).filePath(part);
     return QDir::cleanPath(canonical);
+#endif
+}
+
+QString canonicalFolderPath(const QString& folder)
+{
+    return physicalPath(folder);
 }
 
 bool isDataFolderOwnPath(const QString& dataFolder, const QString& path)
 {
     if (dataFolder.isEmpty() || path.isEmpty())
         return false;
-    const QString home = canonicalFolderPath(dataFolder);
-    const QString target = canonicalFolderPath(path);
+    const QString home = physicalPath(dataFolder);
+    const QString target = physicalPath(path);
     if (target == home)
         return true;
-    for (const char* inner : {"system", "registry", "Skin"}) {
-        const QString folder = home + u'/' + QLatin1String(inner);
-        if (target == folder || target.startsWith(folder + u'/'))
+    const QString prefix = home.endsWith(u'/') ? home : home + u'/';
+    if (!target.startsWith(prefix))
+        return false;
+    const QString inside = target.mid(prefix.size());
+    const QString first = inside.section(u'/', 0, 0);
+    // The folders the program fills and manages: everything in them is its own.
+    for (const char* managed : {"system", "registry", "Skin", "BackGround", "PowerPoint", "Info", "Books"})
+        if (first == QLatin1String(managed))
             return true;
+    // The lock and any hidden entry (installation and temporary files) belong to the program.
+    if (first.startsWith(u'.'))
+        return true;
+    for (const char* own : {"Private.dll", "Aveno.dll", "Aveno.ini", "Analyst.dll", "Photo.DAT"}) {
+        const QString name = QLatin1String(own);
+        if (first == name)
+            return true;
+        for (const char* sidecar : {"-journal", "-wal", "-shm"})
+            if (first == name + QLatin1String(sidecar))
+                return true;
     }
-    for (const char* own : {"Private.dll", "Aveno.dll", "Aveno.ini", "Analyst.dll", "PowerPoint/PPT.dll", "Info/Info.dll"})
-        if (target == home + u'/' + QLatin1String(own))
-            return true;
-    // any other file the data folder itself holds
-    const QFileInfo info(target);
-    return info.path() == home && info.exists();
+    return false;
 }
 
 QString dataFolderOwnPathMessage(const QString& path)
 {
     return QStringLiteral("不能写入“%1”：这是程序自己的数据文件或文件夹，请另选一个保存位置。")
-        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+        .arg(QDir::toNativeSeparators(physicalPath(path)));
 }
+
+namespace {
+
+bool isLockEntry(const QString& name)
+{
+    return name.startsWith(kLockFileName);
+}
+
+QStringList entriesBesideTheLock(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    names.removeIf(isLockEntry);
+    return names;
+}
+
+} // namespace
 
 bool dataFolderInstalled(const QString& folder)
 {
-    QDir dir(folder);
-    return dir.exists() && !dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
+    return QDir(folder).exists() && !entriesBesideTheLock(folder).isEmpty();
 }
 
 bool createDatabaseFromScript(const QString& resourcePath, const QString& dbPath, QString* error)
@@ -197,9 +280,30 @@ bool installDataFolder(const QString& folder, QString* error)
         QDir(staging).removeRecursively();
         return false;
     }
-    QDir().rmdir(target); // an existing empty folder gives way to the filled one
-    if (!QDir().rename(staging, target)) {
-        QDir(staging).removeRecursively();
+    bool moved = false;
+    const bool holdsLock = QFileInfo(target).isDir()
+        && !QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+    if (holdsLock) {
+        // The starting program's lock is already inside: the entries move in one by one, the
+        // client database last, so an interruption never leaves a folder that looks complete.
+        QStringList names = entriesBesideTheLock(staging);
+        names.removeAll(QStringLiteral("Private.dll"));
+        names.append(QStringLiteral("Private.dll"));
+        moved = entriesBesideTheLock(target).isEmpty();
+        for (const QString& name : names) {
+            if (!moved)
+                break;
+            moved = QDir().rename(staging + u'/' + name, target + u'/' + name);
+        }
+    } else {
+        QDir().rmdir(target); // an existing empty folder gives way to the filled one
+        moved = QDir().rename(staging, target);
+    }
+    QDir(staging).removeRecursively();
+    if (!moved) {
+        // Another program may have installed the same folder in the meantime: that is as good.
+        if (dataFolderInstalled(target) && QFileInfo::exists(target + QStringLiteral("/Private.dll")))
+            return true;
         *error = QStringLiteral("无法创建数据文件夹：%1").arg(target);
         return false;
     }

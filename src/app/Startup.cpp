@@ -5,10 +5,12 @@
 #include "Environment.h"
 
 #include "core/Dates.h"
+#include "core/Ini.h"
 #include "core/Prompter.h"
 #include "core/RecordId.h"
 #include "core/Sqlite.h"
 #include "core/Text.h"
+#include "output/PdfExport.h"
 #include "product/ProductDb.h"
 #include "AppInfo.h"
 
@@ -21,8 +23,9 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
+
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <unistd.h>
 #endif
@@ -31,6 +34,9 @@ namespace ance {
 namespace {
 
 const QString kProductFilePrefix = QStringLiteral("ance-product-");
+
+// InstanceLock's failure when the data folder itself cannot be made (beside QLockFile's errors).
+constexpr int kFolderNotMade = -1;
 
 bool processAlive(qint64 pid)
 {
@@ -44,16 +50,26 @@ bool processAlive(qint64 pid)
 #endif
 }
 
-QString writeProductFile(QByteArrayView bytes)
+// The product book as a fresh temporary file; empty with `error` (naming the temporary folder
+// and the system's reason) when it cannot be written, e.g. on a full disk.
+QString writeProductFile(QByteArrayView bytes, QString* error)
 {
     QTemporaryFile file(QDir::tempPath() + u'/' + kProductFilePrefix
                         + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX.db"));
     file.setAutoRemove(false);
+    const auto failed = [&](int reason) {
+        *error = QStringLiteral("无法在临时文件夹中写入产品数据库：%1（%2），程序中断！")
+                     .arg(QDir::toNativeSeparators(QDir::tempPath()), systemErrorText(reason));
+        return QString();
+    };
+    errno = 0;
     if (!file.open())
-        return {};
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        return failed(errno);
+    errno = 0;
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
+        const int reason = errno;
         file.remove();
-        return {};
+        return failed(reason);
     }
     file.close();
     return file.fileName();
@@ -66,6 +82,42 @@ void removeProductFile(const QString& path)
     QFile::remove(path);
     for (const char* suffix : {"-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(suffix));
+}
+
+// The tables every client database has had since the first version.
+const QStringList kClientTables = {QStringLiteral("User"), QStringLiteral("Family"), QStringLiteral("Person"),
+                                   QStringLiteral("Project"), QStringLiteral("Main"), QStringLiteral("TempProject"),
+                                   QStringLiteral("TempMain")};
+
+// Why the database `path` cannot be used ("<kind>已损坏：…"), or empty when it is whole and
+// holds `tables`. An empty file or a database without the tables is damaged too.
+QString damagedDatabaseText(const QString& path, const QString& kind, const QStringList& tables)
+{
+    const QString damaged = QStringLiteral("%1已损坏：%2，程序中断！请用备份的文件替换它。").arg(kind, QDir::toNativeSeparators(path));
+    try {
+        Db db(path, Db::Mode::ReadOnly);
+        if (db.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+            return damaged;
+        for (const QString& table : tables)
+            if (!db.tableExists(table))
+                return damaged;
+    } catch (const DbError& e) {
+        return e.message() + QStringLiteral("，程序中断！");
+    }
+    return {};
+}
+
+// Why the configured insurer cannot be read from Aveno.ini (bytes in no encoding the program
+// reads), or empty. Such a file stops the start rather than quietly meaning the default insurer.
+QString configuredCompanyProblem()
+{
+    if (!QFileInfo(avenoIniPath()).isFile())
+        return {}; // no settings file: the default insurer, as always
+    const QString name = ReadIniValue(QStringLiteral("Main"), QStringLiteral("公司"), QString(), avenoIniPath());
+    if (!iniFileUnreadable(avenoIniPath()) && !name.contains(QChar(QChar::ReplacementCharacter)))
+        return {};
+    return QStringLiteral("无法读取设置文件中的保险公司（公司=）：%1").arg(QDir::toNativeSeparators(avenoIniPath())) + kLineBreak
+        + QStringLiteral("请用记事本打开它，以 UTF-8 编码另存后再启动程序。");
 }
 
 QByteArray readFile(const QString& path, bool* ok)
@@ -95,17 +147,40 @@ InstanceLock::~InstanceLock() = default;
 
 bool InstanceLock::acquire(const QString& dataFolder)
 {
-    // The per-user runtime folder when the session has one, else the temporary folder.
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty() || !QFileInfo(runtime).isDir())
-        runtime = QDir::tempPath();
-    QDir().mkpath(runtime);
-    // One folder has one lock whatever its spelling: symbolic links, "..", a trailing slash.
-    const QByteArray key = QCryptographicHash::hash(canonicalFolderPath(dataFolder).toUtf8(),
-                                                    QCryptographicHash::Sha1).toHex().left(16);
-    m_lock = std::make_unique<QLockFile>(runtime + QStringLiteral("/ance-") + QString::fromLatin1(key) + QStringLiteral(".lock"));
+    // The lock lives in the data folder itself, so every program on the machine sees it
+    // whatever its runtime or temporary folder; one folder has one lock whatever its spelling.
+    // A folder not made yet is made here (it is then filled around the lock).
+    const QString folder = canonicalFolderPath(dataFolder);
+    m_error = QLockFile::NoError;
+    if (!QDir().mkpath(folder)) {
+        m_error = kFolderNotMade;
+        return false;
+    }
+    m_lock = std::make_unique<QLockFile>(folder + u'/' + kLockFileName);
     m_lock->setStaleLockTime(0); // a lock of a crashed program is recognised by its process id
-    return m_lock->tryLock(0);
+    if (m_lock->tryLock(0))
+        return true;
+    m_error = m_lock->error();
+    return false;
+}
+
+QString InstanceLock::refusalText(const QString& dataFolder) const
+{
+    const QString shown = QDir::toNativeSeparators(dataFolder);
+    if (m_error == QLockFile::LockFailedError)
+        return QStringLiteral("程序已经在使用这个数据文件夹：%1").arg(shown);
+    if (m_error == kFolderNotMade)
+        return QStringLiteral("无法创建数据文件夹：%1").arg(shown);
+    return QStringLiteral("无法在数据文件夹中建立锁文件，请检查文件夹的写入权限：%1").arg(shown);
+}
+
+QString homeEnvironmentProblem()
+{
+    // Set but blank: like an empty --home, it must not quietly mean the default folder.
+    const QString env = qEnvironmentVariable("ANCE_HOME");
+    if (!env.isEmpty() && env.trimmed().isEmpty())
+        return QStringLiteral("环境变量 ANCE_HOME 需要一个数据文件夹，不能为空。");
+    return {};
 }
 
 void RemoveStaleProductFiles()
@@ -140,8 +215,14 @@ bool SetUpDatabases(Prompter& prompter, QByteArrayView productBytes, const QStri
             productBytes = {};
     }
     QString productFile;
-    if (!productBytes.isEmpty())
-        productFile = writeProductFile(productBytes);
+    if (!productBytes.isEmpty()) {
+        QString error;
+        productFile = writeProductFile(productBytes, &error);
+        if (productFile.isEmpty()) {
+            prompter.showMessage(error, kStyleError, kProductTitle);
+            return false;
+        }
+    }
 
     // 2. The three databases the program cannot run without, in this order.
     const QString checks[] = {productFile, paths.programFolder + QStringLiteral("Private.dll"),
@@ -174,20 +255,39 @@ bool SetUpDatabases(Prompter& prompter, QByteArrayView productBytes, const QStri
     } catch (const DbError& e) {
         return stop(e.message() + QStringLiteral("，程序中断！"));
     }
+    if (const QString damaged = damagedDatabaseText(checks[1], QStringLiteral("客户数据库"), kClientTables); !damaged.isEmpty())
+        return stop(damaged);
     try {
-        Db client(checks[1]);
-        const QString verdict = client.scalar(QStringLiteral("PRAGMA quick_check")).toString();
-        if (verdict != QLatin1String("ok"))
-            return stop(QStringLiteral("客户数据库已损坏：%1，程序中断！请用备份的文件替换它。").arg(QDir::toNativeSeparators(checks[1])));
         // Stored policies and presets remember the insurer whose book they were made with; a
         // client database of an earlier version gets the column now (its rows stay empty,
         // which reads as China Life, the only book of that version).
-        for (const QString table : {QStringLiteral("Main"), QStringLiteral("TempMain")})
-            if (client.tableExists(table) && !client.columnNames(table).contains(QStringLiteral("Insurer")))
+        Db client(checks[1]);
+        for (const QString& table : {QStringLiteral("Main"), QStringLiteral("TempMain")})
+            if (!client.columnNames(table).contains(QStringLiteral("Insurer")))
                 client.exec(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"Insurer\" TEXT").arg(table));
     } catch (const DbError& e) {
         return stop(e.message() + QStringLiteral("，程序中断！"));
     }
+    // The other databases present must be whole too: an empty or table-less file would
+    // otherwise fail at its first use, after the agent has typed into a window.
+    const QString agentDb = paths.systemFolder + QStringLiteral("MsROM32.dll");
+    const struct {
+        QString path;
+        QString kind;
+        QStringList tables;
+    } others[] = {
+        {checks[2], QStringLiteral("代理人数据库模板"), {QStringLiteral("Count")}},
+        {agentDb, QStringLiteral("代理人数据库"), {QStringLiteral("Count")}},
+        {paths.programFolder + QStringLiteral("PowerPoint/PPT.dll"), QStringLiteral("幻灯片数据库"),
+         {QStringLiteral("Page"), QStringLiteral("Detail"), QStringLiteral("Style")}},
+        {paths.programFolder + QStringLiteral("Analyst.dll"), QStringLiteral("需求分析数据库"),
+         {QStringLiteral("Family"), QStringLiteral("Person"), QStringLiteral("ReLife"), QStringLiteral("TaskList"), QStringLiteral("Tips")}},
+        {paths.programFolder + QStringLiteral("Info/Info.dll"), QStringLiteral("展业夹数据库"), {QStringLiteral("Fold"), QStringLiteral("File")}},
+    };
+    for (const auto& other : others)
+        if (QFileInfo(other.path).isFile())
+            if (const QString damaged = damagedDatabaseText(other.path, other.kind, other.tables); !damaged.isEmpty())
+                return stop(damaged);
 
     state.databases.product = productFile;
     state.productIsTemporary = true;
@@ -226,9 +326,14 @@ bool InitApplication(Prompter& prompter, const StartupOptions& options, const QV
     state = AppState();
     state.paths = pathsForDataFolder(folder);
     RemoveStaleProductFiles();
+    removeStaleConversionFolders();
 
     // Step 7: the configured insurer chooses the built-in book; a book installed for that
     // insurer replaces it, and --product-db replaces both for one run.
+    if (const QString problem = configuredCompanyProblem(); !problem.isEmpty()) {
+        prompter.showMessage(problem, kStyleError, kProductTitle);
+        return false;
+    }
     const std::optional<CompanyEntry> company = ConfiguredCompany();
     const QString insurer = company ? company->code : configuredCompanyName();
     QString productDb = options.productDb;

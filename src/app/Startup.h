@@ -28,21 +28,29 @@ struct StartupOptions {
 };
 
 // Makes sure the per-user runtime folder is set (a private folder in the temporary folder when
-// there is no login session), so both programs keep their instance lock in the same place.
-// Call before the application object is created.
+// there is no login session), which Qt expects. Call before the application object is created.
 void PrepareRuntimeFolder();
 
-// Holds the single-instance lock of a data folder for the life of the program.
+// Holds the single-instance lock of a data folder for the life of the program: a lock file
+// inside the data folder (kLockFileName), so programs with different runtime or temporary
+// folders see each other. The lock of a program that crashed is taken over.
 class InstanceLock {
 public:
     InstanceLock();
     ~InstanceLock();
-    // False when another running program holds the lock on `dataFolder`.
+    // False when another running program holds the lock on `dataFolder`, or when the lock
+    // file cannot be made there (the folder is made when missing).
     bool acquire(const QString& dataFolder);
+    // Why acquire() failed, naming the folder.
+    QString refusalText(const QString& dataFolder) const;
 
 private:
     std::unique_ptr<QLockFile> m_lock;
+    int m_error = 0;
 };
+
+// The refusal of an $ANCE_HOME that is set but blank, or empty when it is fine.
+QString homeEnvironmentProblem();
 
 // Steps 3-8 of the start-up: random seed, today, paths, insurer, data folder, databases.
 // The product book is the configured insurer's among `books` unless options.productDb names

@@ -142,10 +142,12 @@ int run(int argc, char** argv, const QVector<EmbeddedBook>& books)
             continue;
         if (!command.needsStartup)
             return command.run(context);
+        if (context.options.home.isEmpty() && !homeEnvironmentProblem().isEmpty())
+            return fail(homeEnvironmentProblem());
         InstanceLock lock;
         const QString folder = resolveDataFolder(context.options.home);
         if (!lock.acquire(folder))
-            return fail(QStringLiteral("程序已经在使用这个数据文件夹：%1").arg(folder));
+            return fail(lock.refusalText(folder));
         if (!InitApplication(context.prompter, context.options, books)) {
             ShutdownCleanup();
             return 1;

@@ -5,11 +5,11 @@
 #include "analysis/AnalysisDb.h"
 #include "analysis/NeedsReport.h"
 #include "analysis/NeedsReportDocument.h"
-#include "app/DataFolder.h"
 #include "app/Environment.h"
 #include "clients/Families.h"
 #include "clients/Session.h"
 #include "core/Sqlite.h"
+#include "output/OutputWriter.h"
 #include "product/ProductDb.h"
 
 #include <QDir>
@@ -77,9 +77,10 @@ int cmdAnalysis(Context& context)
     if (!familyKey)
         return 1;
     const auto out = context.option(QStringLiteral("--out"));
-    const QString path = out ? QFileInfo(*out).absoluteFilePath() : QString();
-    if (out && isDataFolderOwnPath(appState().paths.programFolder, path))
-        return fail(dataFolderOwnPathMessage(path));
+    const OutputTarget target = out ? resolveOutputTarget(*out) : OutputTarget();
+    if (!target.ok())
+        return fail(target.refusal);
+    const QString& path = target.path;
     try {
         Db client(appState().databases.client);
         ProductDb product(appState().databases.product);

@@ -16,6 +16,8 @@ namespace ance::cli {
 
 int cmdInit(Context& context)
 {
+    if (context.options.home.isEmpty() && !homeEnvironmentProblem().isEmpty())
+        return fail(homeEnvironmentProblem());
     const QString folder = resolveDataFolder(context.options.home);
     const bool existed = dataFolderInstalled(folder);
     QString error;

@@ -12,6 +12,7 @@
 #include "product/ProductDb.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <QJsonArray>
@@ -195,6 +196,8 @@ int cmdLoad(Context& context)
     const QStringList files = context.positional();
     if (files.size() != 1)
         return fail(QStringLiteral("用法：load FILE.json"));
+    if (QFileInfo(files.first()).isDir())
+        return fail(QStringLiteral("无法读取方案文件“%1”：这是一个文件夹，不是文件").arg(files.first()));
     QFile file(files.first());
     if (!file.open(QIODevice::ReadOnly)) {
         const int reason = errno;

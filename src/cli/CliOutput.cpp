@@ -2,7 +2,6 @@
 // proposal as a web page.
 #include "Cli.h"
 
-#include "app/DataFolder.h"
 #include "app/Environment.h"
 #include "clients/Families.h"
 #include "clients/Plans.h"
@@ -10,9 +9,11 @@
 #include "core/Sqlite.h"
 #include "product/ProductDb.h"
 #include "output/HtmlProposal.h"
+#include "output/OutputWriter.h"
 #include "output/PdfExport.h"
 #include "output/Proposal.h"
 #include "output/ProposalSource.h"
+#include "product/ProductDb.h"
 #include "preview/Preview.h"
 
 #include <QDir>
@@ -48,8 +49,6 @@ int cmdProposal(Context& context)
     const auto out = context.required(QStringLiteral("--out"));
     if (!familyKey || !planKey || !out)
         return 1;
-    if (isDataFolderOwnPath(appState().paths.programFolder, *out))
-        return fail(dataFolderOwnPathMessage(*out));
     ProposalOptions options;
     options.settings = ReadWordSettings();
     const auto style = choice(context, QStringLiteral("--style"), 2);
@@ -63,15 +62,22 @@ int cmdProposal(Context& context)
     options.programFolder = appState().paths.programFolder;
     options.agentDbPath = appState().databases.agent;
     // --pdf: the .docx is written beside the PDF (same name), then converted.
+    // Both targets are resolved once, here: the checks, the writes and the messages use them.
     const bool pdf = context.flag(QStringLiteral("--pdf"));
     // --html: the proposal as one web page instead of a Word file.
     const bool html = context.flag(QStringLiteral("--html"));
     if (pdf && html)
         return fail(QStringLiteral("--pdf 与 --html 只能选一个。"));
-    const QString docxPath = QFileInfo(pdf ? docxPathFor(*out) : *out).absoluteFilePath();
-    const QString pdfPath = pdf ? pdfPathFor(docxPath) : QString();
-    if (isDataFolderOwnPath(appState().paths.programFolder, docxPath))
-        return fail(dataFolderOwnPathMessage(docxPath));
+    const OutputTarget requested = resolveOutputTarget(*out);
+    if (!requested.ok())
+        return fail(requested.refusal);
+    const OutputTarget docx = pdf ? resolveOutputTarget(docxPathFor(requested.path)) : requested;
+    if (!docx.ok())
+        return fail(docx.refusal);
+    const QString docxPath = docx.path;
+    const OutputTarget pdfTarget = pdf ? resolveOutputTarget(pdfPathFor(docxPath)) : OutputTarget();
+    if (pdf && !pdfTarget.ok())
+        return fail(pdfTarget.refusal);
     if (pdf && findOffice().isEmpty())
         return fail(officeMissingText());
 
@@ -121,7 +127,7 @@ int cmdProposal(Context& context)
         if (const QString notice = setAsideNotice(plan); !notice.isEmpty())
             report.insert("notice", notice);
         if (pdf) {
-            const PdfResult converted = convertToPdf(result.path, pdfPath);
+            const PdfResult converted = convertToPdf(result.path, pdfTarget.path);
             if (!converted.ok)
                 return fail(converted.error + QStringLiteral("\nWord文件已保存为：") + QDir::toNativeSeparators(result.path));
             report.insert("pdf", QDir::toNativeSeparators(converted.path));

@@ -1,16 +1,17 @@
 // Commands of the proposal preview: the display tables as JSON, and a chart as a picture.
 #include "Cli.h"
 
-#include "app/DataFolder.h"
 
 #include "app/Environment.h"
 #include "clients/Families.h"
 #include "clients/Plans.h"
 #include "core/Sqlite.h"
+#include "output/OutputWriter.h"
 #include "product/ProductDb.h"
 #include "preview/ChartPainter.h"
 #include "preview/Preview.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -129,8 +130,9 @@ int cmdChart(Context& context)
     const auto out = context.required(QStringLiteral("--out"));
     if (!tableName || !out)
         return 1;
-    if (isDataFolderOwnPath(appState().paths.programFolder, *out))
-        return fail(dataFolderOwnPathMessage(*out));
+    const OutputTarget target = resolveOutputTarget(*out);
+    if (!target.ok())
+        return fail(target.refusal);
     const int index = int(chartTableNames().indexOf(tableName->toLower()));
     if (index < 0)
         return fail(QStringLiteral("--table 应为 basic、dividend、universal、unitlinked 或 simple：%1").arg(*tableName));
@@ -146,11 +148,21 @@ int cmdChart(Context& context)
     const ChartGeometry geometry = chartGeometry(table, chartKindOfPage(page), opened->data.options);
 
     const QImage image = renderBenefitChart(geometry, QSize(width, height));
-    if (!image.save(*out, "PNG"))
-        return fail(QStringLiteral("无法写入图片：%1").arg(*out));
+    QString error;
+    const bool written = writeOutput(
+        target,
+        [&](const QString& temporaryPath, QString* reason) {
+            if (image.save(temporaryPath, "PNG"))
+                return true;
+            *reason = QStringLiteral("图片编码失败");
+            return false;
+        },
+        &error);
+    if (!written)
+        return fail(error);
     printJson(QJsonObject{
         {"table", chartTableNames()[index]},
-        {"out", QFileInfo(*out).absoluteFilePath()},
+        {"out", QDir::toNativeSeparators(target.path)},
         {"width", width},
         {"height", height},
         {"drawn", geometry.drawable},

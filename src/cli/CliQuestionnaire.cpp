@@ -13,8 +13,10 @@
 #include "product/ProductDb.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace ance::cli {
@@ -63,18 +65,58 @@ bool readList(const QJsonObject& object, const QString& key, const QStringList& 
     return true;
 }
 
+// Every key the answers file knows: a misspelt one would otherwise be ignored and its answer
+// silently replaced by the default.
+QStringList knownAnswerKeys()
+{
+    QStringList keys = {QStringLiteral("respondent"), QStringLiteral("holder"), QStringLiteral("P16"), QStringLiteral("P21"),
+                        QStringLiteral("needs"), QStringLiteral("portfolios")};
+    for (const DropQuestion& q : dropQuestions())
+        keys << q.tag;
+    keys << pensionQuestion().tag;
+    for (const ChooseThreeQuestion& q : chooseThreeQuestions())
+        keys << q.tag;
+    return keys;
+}
+
+// A member name of the answers file: absent, or text.
+bool readMemberName(const QJsonObject& object, const QString& key, const QString& what, QString* name, QString* error)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isUndefined() && !value.isString()) {
+        *error = QStringLiteral("%1（%2）应为家庭成员的姓名（文字）").arg(what, key);
+        return false;
+    }
+    *name = value.toString();
+    return true;
+}
+
 std::optional<ParsedAnswers> parseAnswers(const QByteArray& text, QString* error)
 {
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(text, &parse);
-    if (!document.isObject()) {
-        *error = parse.error != QJsonParseError::NoError ? parse.errorString() : QStringLiteral("应为一个JSON对象");
+    if (parse.error != QJsonParseError::NoError || !document.isObject()) {
+        *error = parse.error != QJsonParseError::NoError
+            ? QStringLiteral("答卷文件不是有效的 JSON 文档（第 %1 个字节附近格式有误）").arg(parse.offset + 1)
+            : QStringLiteral("答卷文件不是有效的 JSON 文档（内容应是一个对象）");
         return std::nullopt;
     }
     const QJsonObject o = document.object();
+    const QStringList known = knownAnswerKeys();
+    for (const QString& key : o.keys()) {
+        if (!known.contains(key)) {
+            *error = QStringLiteral("答卷文件中有无法识别的项目“%1”（可用的项目：%2）").arg(key, known.join(QStringLiteral("、")));
+            return std::nullopt;
+        }
+    }
     ParsedAnswers p;
-    p.respondent = o.value(QStringLiteral("respondent")).toString();
-    p.holder = o.value(QStringLiteral("holder")).toString();
+    if (!readMemberName(o, QStringLiteral("respondent"), QStringLiteral("被调查人"), &p.respondent, error)
+        || !readMemberName(o, QStringLiteral("holder"), QStringLiteral("投保人"), &p.holder, error))
+        return std::nullopt;
+    if (o.contains(QStringLiteral("P21")) && !o.value(QStringLiteral("P21")).isString()) {
+        *error = QStringLiteral("“P21”应为由 0 和 1 组成的文字");
+        return std::nullopt;
+    }
     if (o.contains(QStringLiteral("P16"))) {
         int kind = -1;
         if (!readDrop(o.value(QStringLiteral("P16")), questionnaireKindNames(), &kind)) {
@@ -156,7 +198,13 @@ int cmdQuestionnaire(Context& context)
         return 1;
     if (generate && planName->trimmed().isEmpty())
         return fail(QStringLiteral("方案名称不能为空。"));
+    if (generate && planName->toUcs4().size() > kMaxRecordName)
+        return fail(QStringLiteral("方案名称不能超过%1个字。").arg(kMaxRecordName));
+    if (generate && std::any_of(planName->begin(), planName->end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return fail(QStringLiteral("方案名称中不能有控制字符。"));
 
+    if (QFileInfo(*answersPath).isDir())
+        return fail(QStringLiteral("无法读取答卷文件“%1”：这是一个文件夹，不是文件").arg(*answersPath));
     QFile file(*answersPath);
     if (!file.open(QIODevice::ReadOnly)) {
         const int reason = errno;
@@ -231,8 +279,17 @@ int cmdQuestionnaire(Context& context)
                        {"portfolios", chosen}};
 
     if (generate) {
-        ensurePersonRows(analysis, plan);
-        saveAnswers(analysis, respondent->id, answers);
+        // All or nothing, in two databases: the answers are committed first, then the plan with
+        // its policies, riders and premiums in one client transaction, which makes the result
+        // visible. A crash in between leaves the answers saved and no new plan; saving them is
+        // idempotent, so a re-run gives the whole result.
+        {
+            Transaction saved(analysis);
+            ensurePersonRows(analysis, plan);
+            saveAnswers(analysis, respondent->id, answers);
+            saved.commit();
+        }
+        Transaction transaction(client);
         // An existing plan of that name gets the policies appended; otherwise a new plan is made.
         int planId = recordIdByKey(client, QStringLiteral("Project"), *planName, familyId);
         if (!planId)
@@ -240,6 +297,7 @@ int cmdQuestionnaire(Context& context)
         if (!OpenPlan(session, planId))
             return fail(QStringLiteral("没有找到方案：%1").arg(*planName));
         const PortfolioResult written = addPortfolios(analysis, session, requests);
+        transaction.commit();
         QJsonArray missing;
         for (const QString& name : written.missing)
             missing << name;

@@ -1,15 +1,15 @@
 // The slide show of a stored plan, written as a .pptx.
 #include "Cli.h"
 
-#include "app/DataFolder.h"
 #include "app/Environment.h"
 #include "clients/Families.h"
 #include "clients/Plans.h"
 #include "core/Dates.h"
 #include "core/Sqlite.h"
-#include "product/ProductDb.h"
+#include "output/OutputWriter.h"
 #include "output/ProposalSource.h"
 #include "output/SlideShow.h"
+#include "product/ProductDb.h"
 #include "preview/Preview.h"
 
 #include <QDateTime>
@@ -28,9 +28,10 @@ int cmdSlides(Context& context)
     const auto out = context.required(QStringLiteral("--out"));
     if (!familyKey || !planKey || !out)
         return 1;
-    const QString path = QFileInfo(*out).absoluteFilePath();
-    if (isDataFolderOwnPath(appState().paths.programFolder, path))
-        return fail(dataFolderOwnPathMessage(path));
+    const OutputTarget target = resolveOutputTarget(*out);
+    if (!target.ok())
+        return fail(target.refusal);
+    const QString& path = target.path;
     if (appState().databases.slide.isEmpty())
         return fail(QStringLiteral("没有找到幻灯片数据库：%1")
                         .arg(QDir::toNativeSeparators(appState().paths.programFolder + QStringLiteral("PowerPoint/PPT.dll"))));

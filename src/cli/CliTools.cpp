@@ -1,9 +1,9 @@
 // Commands of the sales tools: income tax, annuity conversion and bank deposit.
 #include "Cli.h"
 
-#include "app/DataFolder.h"
 #include "app/Environment.h"
 #include "core/Rounding.h"
+#include "output/OutputWriter.h"
 #include "product/ProductDb.h"
 #include "tools/Annuity.h"
 #include "tools/AnnuityExport.h"
@@ -74,17 +74,27 @@ QJsonObject gridJson(const DisplayTable& table)
     return QJsonObject{{"titles", QJsonArray::fromStringList(table.titles())}, {"rows", rows}};
 }
 
-// Prints the grid, or writes the document first when --out is given.
-int reportGrid(Context& context, ToolMode mode, const PanelEntries& entries, const ToolGrid& grid, QJsonObject report)
+// --out, resolved before anything is computed: a refused target is named whatever the figures
+// come to. An empty target (path empty) when there is none; nullopt (message printed) when refused.
+std::optional<OutputTarget> outTarget(const Context& context)
+{
+    const auto out = context.option(QStringLiteral("--out"));
+    const OutputTarget target = out ? resolveOutputTarget(*out) : OutputTarget();
+    if (!target.ok()) {
+        fail(target.refusal);
+        return std::nullopt;
+    }
+    return target;
+}
+
+// Prints the grid, or writes the document first when a target is given.
+int reportGrid(const OutputTarget& target, ToolMode mode, const PanelEntries& entries, const ToolGrid& grid, QJsonObject report)
 {
     if (!grid.ok())
         return fail(grid.error);
     report.insert("grid", gridJson(grid.table));
-    if (const auto out = context.option(QStringLiteral("--out"))) {
-        const QString path = QFileInfo(*out).absoluteFilePath();
-        if (isDataFolderOwnPath(appState().paths.programFolder, path))
-            return fail(dataFolderOwnPathMessage(path));
-        const BuildResult result = ExportAnnuityDocument(mode, entries, grid.table, path);
+    if (!target.path.isEmpty()) {
+        const BuildResult result = ExportAnnuityDocument(mode, entries, grid.table, target.path);
         if (!result.ok)
             return fail(result.outcome + (result.error.isEmpty() ? QString() : QStringLiteral("\n") + result.error));
         report.insert("file", QDir::toNativeSeparators(result.path));
@@ -128,6 +138,9 @@ int choiceOption(const Context& context, const QString& name, const QStringList&
 
 int cmdAnnuity(Context& context)
 {
+    const std::optional<OutputTarget> target = outTarget(context);
+    if (!target)
+        return 1;
     const auto company = ConfiguredCompany();
     const int insurer = company ? insurerIndexOf(company->fullName) : 0;
     const ToolMode mode = toolModeFor(QStringLiteral("年金"), insurer);
@@ -171,11 +184,14 @@ int cmdAnnuity(Context& context)
     entries.method = methodChoices()[method];
     entries.years = QString::number(input.years) + QStringLiteral("年");
     QJsonObject report{{"insurer", company->shortName}, {"age", input.age}, {"years", input.years}};
-    return reportGrid(context, mode, entries, grid, report);
+    return reportGrid(*target, mode, entries, grid, report);
 }
 
 int cmdBank(Context& context)
 {
+    const std::optional<OutputTarget> target = outTarget(context);
+    if (!target)
+        return 1;
     BankInput input;
     if (!context.required(QStringLiteral("--deposit")) || !amountOption(context, QStringLiteral("--deposit"), 0, input.deposit))
         return 1;
@@ -199,7 +215,7 @@ int cmdBank(Context& context)
     entries.depositYears = QString::number(input.depositYears);
     entries.rate = QString::number(input.rate, 'f', 2) + QStringLiteral("%");
     entries.years = QString::number(input.years) + QStringLiteral("年");
-    return reportGrid(context, ToolMode::Bank, entries, grid, QJsonObject{{"years", grid.table.yearCount()}});
+    return reportGrid(*target, ToolMode::Bank, entries, grid, QJsonObject{{"years", grid.table.yearCount()}});
 }
 
 int cmdTax(Context& context)

@@ -36,11 +36,20 @@ struct FileError : std::runtime_error {
 
 [[noreturn]] void reject(const QString& message) { throw FileError(message); }
 
+// A text the database can keep: a lone surrogate ("\ud800" in the JSON) has no UTF-8 form and
+// would come back as another text, so that the name no longer finds its member.
+void validText(const QString& text, const char* key, const QString& what)
+{
+    if (!QStringView(text).isValidUtf16())
+        reject(QStringLiteral("方案文件中%1（%2）含有无法保存的字符（不成对的代理项）。").arg(what, QLatin1String(key)));
+}
+
 QString requiredText(const QJsonObject& object, const char* key, const QString& what)
 {
     const QJsonValue value = object.value(QLatin1String(key));
     if (!value.isString() || value.toString().trimmed().isEmpty())
         reject(QStringLiteral("方案文件中%1（%2）缺失或不是文字。").arg(what, QLatin1String(key)));
+    validText(value.toString(), key, what);
     return value.toString();
 }
 
@@ -53,6 +62,7 @@ QString optionalText(const QJsonObject& object, const char* key, const QString& 
         return QString::number(value.toDouble(), 'g', 15);
     if (!value.isString())
         reject(QStringLiteral("方案文件中%1的“%2”不是文字。").arg(what, QLatin1String(key)));
+    validText(value.toString(), key, what);
     return value.toString();
 }
 

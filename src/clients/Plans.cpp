@@ -10,6 +10,7 @@
 #include "product/ProductDb.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace ance {
@@ -62,6 +63,17 @@ struct StoredPolicy {
     QString insurer;  // whose book the policy was made with (Main.Insurer; empty reads as China Life)
 };
 
+// A stored base value: empty reads as 0; text that is no number reads as NaN, so that the
+// entry is set aside as unpriceable rather than priced from 0.
+float storedBase(const QVariant& value)
+{
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const double base = value.toDouble(&ok);
+    return ok ? float(base) : std::numeric_limits<float>::quiet_NaN();
+}
+
 // Step 1 of LoadContract: every stored policy of the plan and every rider of each, in
 // stored order. Nothing is left unread, so nothing can be lost by the write-back.
 QVector<StoredPolicy> readStoredPlan(Db& db, int planId)
@@ -78,7 +90,7 @@ QVector<StoredPolicy> readStoredPlan(Db& db, int planId)
         p.productCode = s.value(3).toString();
         p.optionTitle = s.value(4).toString();
         p.optionalTitle = s.value(5).toString();
-        p.baseValue = float(s.value(6).toDouble());
+        p.baseValue = storedBase(s.value(6));
         p.extraOption = s.value(7).toString();
         p.premium = float(s.value(8).toDouble());
         const QString insurer = s.value(9).toString();
@@ -95,7 +107,7 @@ QVector<StoredPolicy> readStoredPlan(Db& db, int planId)
             rider.productCode = r.value(1).toString();
             rider.optionTitle = r.value(2).toString();
             rider.optionalTitle = r.value(3).toString();
-            rider.baseValue = float(r.value(4).toDouble());
+            rider.baseValue = storedBase(r.value(4));
             rider.extraOption = r.value(5).toString();
             rider.premium = float(r.value(6).toDouble());
             policy.riders << rider;
@@ -260,11 +272,12 @@ const RiderSlot* storedRider(const StoredPolicy& policy, int recordId)
     return nullptr;
 }
 
-// Premiums and sums that arithmetic can hold: a huge base value gives an infinite premium.
+// Premiums and sums that arithmetic can hold: a huge base value gives an infinite premium; a
+// negative base (or one stored as text) gives no premium at all.
 template <typename Slot>
 bool finiteAmounts(const Slot& slot)
 {
-    return std::isfinite(slot.baseValue) && std::isfinite(slot.premium)
+    return std::isfinite(slot.baseValue) && slot.baseValue >= 0 && std::isfinite(slot.premium)
            && std::isfinite(float(sumAssured(slot.baseValue, slot.singleBaoE)));
 }
 

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace ance {
@@ -32,7 +34,9 @@ QDate readDate(const QVariant& value)
 QString storedStamp()
 {
     static QDateTime last;
-    QDateTime now(programToday(), QTime::currentTime());
+    // A "today" set ahead of the real clock (a mistyped --today) must not leave a family
+    // "newest" for years: the stamp never goes past the real date.
+    QDateTime now(std::min(programToday(), QDate::currentDate()), QTime::currentTime());
     if (last.isValid() && now <= last)
         now = last.addMSecs(1);
     last = now;

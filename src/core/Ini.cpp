@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -69,6 +70,33 @@ bool startsNewEntry(const QString& item)
     return equals >= 0 && equals < 11;
 }
 
+// True when the bytes are mostly UTF-8: more than twice as many well-formed multi-byte
+// sequences as bytes that fit no sequence (one stray byte in a file saved as UTF-8). GBK text
+// forms such sequences only by chance.
+bool mostlyUtf8(const QByteArray& bytes)
+{
+    int sequences = 0;
+    int strays = 0;
+    const int n = int(bytes.size());
+    for (int i = 0; i < n;) {
+        const auto byte = uchar(bytes[i]);
+        const int length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
+        bool whole = length > 0 && i + length <= n;
+        for (int k = 1; whole && k < length; ++k)
+            whole = (uchar(bytes[i + k]) & 0xC0) == 0x80;
+        if (!whole) {
+            ++strays;
+            ++i;
+            continue;
+        }
+        sequences += length > 1;
+        i += length;
+    }
+    return sequences > 2 * strays;
+}
+
+// The settings files as editors save them: UTF-16 with its byte order mark (Notepad's
+// "Unicode", written back as UTF-8 with a mark), UTF-8 (a few stray bytes become U+FFFD), GBK.
 QString readText(const QString& path, bool* ok, TextEncoding* encoding = nullptr)
 {
     QFile file(path);
@@ -77,10 +105,33 @@ QString readText(const QString& path, bool* ok, TextEncoding* encoding = nullptr
         return {};
     }
     *ok = true;
-    return decodeText(file.readAll(), encoding);
+    const QByteArray bytes = file.readAll();
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        if (encoding)
+            *encoding = TextEncoding::Utf8Bom;
+        return QStringDecoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    }
+    TextEncoding found = TextEncoding::Utf8;
+    const QString text = decodeText(bytes, &found);
+    if (found == TextEncoding::Gbk && mostlyUtf8(bytes)) {
+        if (encoding)
+            *encoding = TextEncoding::Utf8;
+        return QString::fromUtf8(bytes);
+    }
+    if (encoding)
+        *encoding = found;
+    return text;
 }
 
 } // namespace
+
+bool iniFileUnreadable(const QString& filePath)
+{
+    bool ok = false;
+    const QString text = readText(filePath, &ok);
+    return ok && text.contains(QChar(0));
+}
 
 QString ReadIniValue(const QString& section, const QString& key, const QString& defaultValue,
                      const QString& filePath)

@@ -1,5 +1,7 @@
 #include "Package.h"
 
+#include "OutputWriter.h"
+#include "app/DataFolder.h"
 #include "core/Text.h"
 
 #include <QBuffer>
@@ -72,36 +74,31 @@ const QByteArray* Package::part(const QString& name) const
 
 bool Package::save(const QString& path, QString* error) const
 {
-    auto failed = [&](const QString& reason) {
+    return write(resolveOutputTarget(path), error);
+}
+
+bool Package::saveProgramFile(const QString& path, QString* error) const
+{
+    OutputTarget target;
+    target.requested = path;
+    target.path = physicalPath(path);
+    return write(target, error);
+}
+
+bool Package::write(const OutputTarget& target, QString* error) const
+{
+    if (!target.ok()) {
         if (error)
-            *error = QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
+            *error = target.refusal;
         return false;
-    };
-    const QFileInfo target(path);
-    errno = 0;
-    if (!QDir().mkpath(target.absolutePath()))
-        return failed(QStringLiteral("无法建立文件夹（%1）").arg(systemErrorText(errno)));
-    // The temporary name keeps the finished name free until the package is complete.
-    QTemporaryFile temporary(target.absoluteFilePath() + QStringLiteral(".tmp-XXXXXX"));
-    temporary.setAutoRemove(true);
-    errno = 0;
-    if (!temporary.open())
-        return failed(systemErrorText(errno));
+    }
     const QByteArray bytes = toBytes();
-    if (bytes.isEmpty())
-        return failed(QStringLiteral("文档打包失败"));
-    errno = 0;
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-        return failed(systemErrorText(errno));
-    const QString temporaryName = temporary.fileName();
-    temporary.close();
-    // rename() replaces an older file of the same name in one step: the target is either the
-    // old file or the whole new one, never a part.
-    if (std::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(path).constData()) != 0)
-        return failed(systemErrorText(errno));
-    temporary.setAutoRemove(false);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return true;
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("无法写入文件“%1”：文档打包失败").arg(QDir::toNativeSeparators(target.path));
+        return false;
+    }
+    return writeOutputBytes(target, bytes, error);
 }
 
 QByteArray Package::toBytes() const

@@ -12,6 +12,10 @@
 
 #include <utility>
 
+namespace ance {
+struct OutputTarget;
+}
+
 namespace ance::ooxml {
 
 class Package {
@@ -22,14 +26,20 @@ public:
     bool hasPart(const QString& name) const;
     const QByteArray* part(const QString& name) const;
 
-    // Writes the package to `path` through "<path>.tmp-XXXX" and a rename. False with
-    // `error` filled when the folder cannot be written or the disk is full.
+    // Writes the package to `path` as an output (OutputWriter.h): refused over the program's
+    // own files, written beside the target under a temporary name and renamed into place.
+    // False with `error` filled when refused, the folder cannot be written or the disk is full.
     bool save(const QString& path, QString* error = nullptr) const;
+    // The same write for a file the program installs or manages itself (delivered slide
+    // pages and designs), which save() would refuse.
+    bool saveProgramFile(const QString& path, QString* error = nullptr) const;
 
     // The package as zip bytes (tests and benchmarks).
     QByteArray toBytes() const;
 
 private:
+    bool write(const OutputTarget& target, QString* error) const;
+
     QVector<std::pair<QString, QByteArray>> m_parts;
 };
 

@@ -1,16 +1,21 @@
 #include "PdfExport.h"
 
+#include "OutputWriter.h"
 #include "core/Ini.h"
 #include "core/Text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -83,6 +88,18 @@ PdfResult failed(const QString& text)
     return PdfResult{false, text, {}};
 }
 
+const QString kWorkFolderPrefix = QStringLiteral("ance-pdf-");
+
+bool processAlive(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+#else
+    Q_UNUSED(pid);
+    return true;
+#endif
+}
+
 } // namespace
 
 QString findOffice()
@@ -137,7 +154,8 @@ PdfResult convertToPdf(const QString& docxPath, const QString& pdfPath, const Pd
 
     // A private folder per run: the office profile, the font configuration, a copy of the
     // document under a plain name and the converted file.
-    QTemporaryDir work;
+    QTemporaryDir work(QDir::tempPath() + u'/' + kWorkFolderPrefix + QString::number(QCoreApplication::applicationPid())
+                       + QStringLiteral("-XXXXXX"));
     if (!work.isValid())
         return failed(QStringLiteral("无法建立临时文件夹，PDF文件没有生成。"));
     const QString input = work.filePath(QStringLiteral("document.docx"));
@@ -179,14 +197,47 @@ PdfResult convertToPdf(const QString& docxPath, const QString& pdfPath, const Pd
     QByteArray bytes;
     if (result.open(QIODevice::ReadOnly))
         bytes = result.readAll();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !bytes.startsWith("%PDF")) {
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !isCompletePdf(bytes)) {
         const QString detail = lastLines(process.readAllStandardError());
         return failed(QStringLiteral("LibreOffice 没有能把文档转换为PDF文件。")
                       + (detail.isEmpty() ? QString() : kLineBreak + detail));
     }
-    if (!writeFileAtomically(pdfPath, bytes))
-        return failed(QStringLiteral("无法写入PDF文件：") + kLineBreak + QDir::toNativeSeparators(pdfPath));
-    return PdfResult{true, {}, pdfPath};
+    const OutputTarget target = resolveOutputTarget(pdfPath);
+    QString error;
+    if (!writeOutputBytes(target, bytes, &error))
+        return failed(error);
+    return PdfResult{true, {}, target.path};
+}
+
+bool isCompletePdf(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("%PDF-"))
+        return false;
+    // The end: the cross-reference position and "%%EOF" (a cut-off file has neither).
+    const QByteArray tail = bytes.right(1024).trimmed();
+    if (!tail.endsWith("%%EOF") || !tail.contains("startxref"))
+        return false;
+    // The page tree: the root /Pages dictionary counts at least one page.
+    static const QRegularExpression pages(QStringLiteral(R"(/Type\s*/Pages\b[^<>]*?/Count\s+(\d+)|/Count\s+(\d+)[^<>]*?/Type\s*/Pages\b)"));
+    const QString text = QString::fromLatin1(bytes);
+    for (auto match = pages.globalMatch(text); match.hasNext();) {
+        const auto found = match.next();
+        const QString count = found.captured(1).isEmpty() ? found.captured(2) : found.captured(1);
+        if (count.toInt() > 0)
+            return true;
+    }
+    return false;
+}
+
+void removeStaleConversionFolders()
+{
+    QDir temp(QDir::tempPath());
+    for (const QString& name : temp.entryList({kWorkFolderPrefix + QStringLiteral("*")}, QDir::Dirs | QDir::Hidden)) {
+        bool ok = false;
+        const qint64 pid = name.mid(kWorkFolderPrefix.size()).section(u'-', 0, 0).toLongLong(&ok);
+        if (ok && pid != QCoreApplication::applicationPid() && !processAlive(pid))
+            QDir(temp.filePath(name)).removeRecursively();
+    }
 }
 
 } // namespace ance

@@ -36,8 +36,18 @@ QString pdfPathFor(const QString& docxPath);
 // The .docx beside a PDF: the same name ending in ".docx".
 QString docxPathFor(const QString& pdfPath);
 
-// Converts `docxPath` to `pdfPath`. Never throws.
+// Converts `docxPath` to `pdfPath`, delivered through the output writer (refused over the
+// program's own files; `path` of the result is the resolved target). Never throws.
 PdfResult convertToPdf(const QString& docxPath, const QString& pdfPath, const PdfOptions& options = {});
+
+// True for a whole PDF: the header, "startxref" and "%%EOF" at the end, and a page tree that
+// counts at least one page. A conversion cut short, or a file that merely starts with "%PDF",
+// is not delivered.
+bool isCompletePdf(const QByteArray& bytes);
+
+// Removes the private conversion folders (office profile, copies) that conversions of
+// programs no longer running left in the temporary folder.
+void removeStaleConversionFolders();
 
 // The font alias file shipped with the program (fontconfig XML).
 QByteArray fontAliasConfig();

@@ -2,6 +2,7 @@
 
 #include "Docx.h"
 #include "Memos.h"
+#include "OutputWriter.h"
 #include "app/AppInfo.h"
 #include "app/Environment.h"
 #include "app/Notices.h"
@@ -795,7 +796,7 @@ BuildResult GenerateProposal(Db& clientDb, const ProposalInput& input, const Pro
         return result;
     }
     result.ok = true;
-    result.path = path;
+    result.path = resolveOutputTarget(path).path; // the file written, as its messages name it
     result.outcome = successText(input.planName);
     return result;
 }
@@ -862,7 +863,7 @@ BuildResult GenerateMemoDocument(const QString& modeText, const QString& memoTex
         return result;
     }
     result.ok = true;
-    result.path = path;
+    result.path = resolveOutputTarget(path).path; // the file written, as its messages name it
     result.outcome = successText(modeText);
     return result;
 }
@@ -898,7 +899,7 @@ BuildResult GenerateAnnuityDocument(Db& clientDb, const ProposalInput& input, co
         return result;
     }
     result.ok = true;
-    result.path = path;
+    result.path = resolveOutputTarget(path).path; // the file written, as its messages name it
     result.outcome = successText(kAnnuityDocumentName);
     return result;
 }
@@ -929,7 +930,7 @@ BuildResult GenerateToolDocument(Db& clientDb, const ProposalInput& input, const
         return result;
     }
     result.ok = true;
-    result.path = path;
+    result.path = resolveOutputTarget(path).path; // the file written, as its messages name it
     result.outcome = successText(name);
     return result;
 }

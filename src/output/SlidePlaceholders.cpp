@@ -100,36 +100,62 @@ QString valueOf(const QString& key, const SlideValues& v, bool testMode, QString
     return *mark;
 }
 
+// What one text may grow to: values that hold many placeholders of values that hold many
+// more (a memo citing another memo thousands of times) would otherwise multiply without end.
+struct ExpansionBudget {
+    qsizetype characters = kMaxExpandedCharacters;
+    int expansions = kMaxExpansions;
+    bool cut = false;
+};
+
 // Expands `text`; `expanding` holds the keys whose values are being expanded around it, and a
 // placeholder of one of them is written as it is.
-QString expand(const QString& text, const SlideValues& values, bool testMode, QStringList& expanding)
+QString expand(const QString& text, const SlideValues& values, bool testMode, QStringList& expanding, ExpansionBudget& budget)
 {
     QString out;
     qsizetype from = 0;
-    while (true) {
+    auto append = [&](QStringView part) {
+        if (budget.cut)
+            return;
+        if (part.size() > budget.characters) {
+            out += part.left(budget.characters);
+            budget.characters = 0;
+            budget.cut = true;
+            return;
+        }
+        out += part;
+        budget.characters -= part.size();
+    };
+    while (!budget.cut) {
         const qsizetype open = text.indexOf(kOpen, from);
         const qsizetype close = open < 0 ? -1 : text.indexOf(kClose, open + kOpen.size());
         if (open < 0 || close < 0) {
-            out += text.mid(from);
+            append(QStringView(text).mid(from));
             return out;
         }
-        out += text.mid(from, open - from);
+        append(QStringView(text).mid(from, open - from));
         const QString key = text.mid(open + kOpen.size(), close - open - kOpen.size());
+        const qsizetype placeholder = open;
         from = close + kClose.size();
         if (expanding.contains(key)) {
-            out += text.mid(open, from - open);
+            append(QStringView(text).mid(placeholder, from - placeholder));
             continue;
+        }
+        if (--budget.expansions < 0) {
+            budget.cut = true;
+            break;
         }
         QString mark;
         const QString value = valueOf(key, values, testMode, &mark);
         if (!mark.isEmpty()) {
-            out += mark;  // marked keys are never scanned again
+            append(mark); // marked keys are never scanned again
             continue;
         }
         expanding.append(key);
-        out += expand(value, values, testMode, expanding);
+        out += expand(value, values, testMode, expanding, budget);
         expanding.removeLast();
     }
+    return out;
 }
 
 } // namespace
@@ -137,7 +163,11 @@ QString expand(const QString& text, const SlideValues& values, bool testMode, QS
 QString ReplacePlaceholders(const QString& text, const SlideValues& values, bool testMode)
 {
     QStringList expanding;
-    return expand(text, values, testMode, expanding);
+    ExpansionBudget budget;
+    QString out = expand(text, values, testMode, expanding, budget);
+    if (budget.cut)
+        out += kExpansionCutText;
+    return out;
 }
 
 SlideValues slideValuesFrom(const ProposalInput& input, const LoadedPlan& plan, Db& clientDb, const QDateTime& now)

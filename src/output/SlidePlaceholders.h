@@ -3,7 +3,9 @@
 //
 // Warning: values are expanded again (a memo may hold placeholders), but a placeholder met
 // inside the expansion of the same key is written as it is, so a value that holds its own
-// placeholder expands once and the text stays finite.
+// placeholder expands once and the text stays finite. Values that cite other values many
+// times over are bounded too: a text stops growing after kMaxExpansions placeholders or
+// kMaxExpandedCharacters characters and ends with kExpansionCutText.
 #pragma once
 
 #include <QDateTime>
@@ -46,6 +48,10 @@ struct SlideValues {
 // Expands every "{[key]}" of `text`. An unknown key is written "{%key%}" (for agent, insurer
 // and "其它相关-" keys only the part after the prefix); in test mode the family and plan keys
 // are always written that way. A "{[" without a "]}" after it ends the scan.
+inline constexpr int kMaxExpansions = 20000;
+inline constexpr qsizetype kMaxExpandedCharacters = 200000;
+inline const QString kExpansionCutText = QStringLiteral("……（占位符展开过多，内容已截断）");
+
 QString ReplacePlaceholders(const QString& text, const SlideValues& values, bool testMode = false);
 
 // The values of the open family and plan, the agent and insurer profile and the default memos.

@@ -74,7 +74,7 @@ bool writeNotice(const QString& path)
     rights.contents.append(Content{QStringLiteral("犹豫期\n收到保险合同后的犹豫期内可以无条件解除合同\n保险公司退还已交保费"), 0});
     rights.contents.append(Content{QStringLiteral("保单贷款与减额交清\n具有现金价值的保单可以申请保单贷款\n也可以申请减额交清，保障继续有效"), 0});
     show.addSlide(std::move(rights));
-    return show.save(path);
+    return show.package().saveProgramFile(path);
 }
 
 bool writeClaimGuide(const QString& path)
@@ -96,7 +96,7 @@ bool writeClaimGuide(const QString& path)
                             QStringLiteral("出险后请尽快报案，以免影响理赔\n"
                                            "请妥善保管病历、发票等原始材料\n"
                                            "理赔进度可以随时向保险公司查询")));
-    return show.save(path);
+    return show.package().saveProgramFile(path);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SlideShow.h"
 
+#include "OutputWriter.h"
 #include "Pptx.h"
 #include "ProposalInput.h"
 #include "app/Environment.h"
@@ -120,7 +121,7 @@ bool writeDeliveredSlideDesigns(const QString& potFolder)
         show.asTemplate = true;
         show.design = pptx::Design{QString::fromUtf8(d.name), d.background, d.title, d.text, d.accent};
         const QString base = QDir(potFolder).filePath(QString::fromUtf8(d.name));
-        if (!show.save(base + QStringLiteral(".potx")))
+        if (!show.package().saveProgramFile(base + QStringLiteral(".potx")))
             return false;
         // The preview: a small slide with a title bar, the accent rule and text lines.
         QImage preview(160, 120, QImage::Format_RGB32);
@@ -313,7 +314,7 @@ SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QStrin
             return result;
         }
         result.ok = true;
-        result.path = outPath;
+        result.path = resolveOutputTarget(outPath).path;
         result.slides = show.slideCount();
         result.status = QStringLiteral("成功生成幻灯片《%1》！").arg(name);
     } catch (const DbError& e) {

@@ -415,5 +415,40 @@ TEST_F(QuestionnaireCliTest, RefusesIncompleteAnswersAndAMissingDatabase)
     EXPECT_TRUE(err.contains(QStringLiteral("相关数据库丢失，请联系开发商。"))) << err.toStdString();
 }
 
+// The answers file is read as strictly as a plan file: a misspelt key or a wrong type would
+// otherwise be ignored and the default answer used without a word.
+TEST_F(QuestionnaireCliTest, StrictAnswersFileAndPlanName)
+{
+    const auto with = [](const char* extra) { return QByteArray(kFamilyAnswers).replace("\"P16\"", QByteArray(extra) + ", \"P16\""); };
+    const struct {
+        QByteArray answers;
+        QStringList extra;
+        QString message;
+    } cases[] = {
+        {with(R"("portfolio": ["康宁定期"])"), {}, QStringLiteral("答卷文件中有无法识别的项目“portfolio”")},
+        {with(R"("P1": 0)"), {}, QStringLiteral("答卷文件中有无法识别的项目“P1”")},
+        {with(R"("needz": [])"), {}, QStringLiteral("答卷文件中有无法识别的项目“needz”")},
+        {QByteArray(kFamilyAnswers).replace(R"("respondent": "王强")", R"("respondent": 5)"), {},
+         QStringLiteral("被调查人（respondent）应为家庭成员的姓名（文字）")},
+        {QByteArray(kFamilyAnswers).replace(R"("P21": "0000010000")", R"("P21": 10000)"), {}, QStringLiteral("“P21”应为由 0 和 1 组成的文字")},
+        {R"({"P16": 1,)", {}, QStringLiteral("答卷文件不是有效的 JSON 文档（第 ")},
+        {"[1, 2]", {}, QStringLiteral("答卷文件不是有效的 JSON 文档（内容应是一个对象）")},
+        {kFamilyAnswers, {"--generate", "--plan", QString(256, u'案')}, QStringLiteral("方案名称不能超过255个字。")},
+        {kFamilyAnswers, {"--generate", "--plan", QStringLiteral("问卷\t方案")}, QStringLiteral("方案名称中不能有控制字符。")},
+    };
+    for (const auto& c : cases) {
+        QString err;
+        run(c.answers, c.extra, 1, &err);
+        EXPECT_TRUE(err.contains(c.message)) << c.message.toStdString() << " | " << err.toStdString();
+    }
+    Db client(home + QStringLiteral("/Private.dll"));
+    EXPECT_EQ(client.scalar(QStringLiteral("SELECT COUNT(*) FROM Project")).toInt(), 1);
+
+    // a folder given as the answers file is named as a folder
+    QString err;
+    EXPECT_NE(cli({"questionnaire", "--family", "王家", "--answers", folder.path()}, nullptr, &err), 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("这是一个文件夹，不是文件"))) << err.toStdString();
+}
+
 } // namespace
 } // namespace ance::test

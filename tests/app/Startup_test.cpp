@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,26 @@ TEST_F(SetUpDatabasesTest, MissingDatabasesStopWithTheirNumber)
     }
 }
 
+// A temporary folder that takes no file (full, gone, read-only) is named as the reason, not
+// reported as a missing database.
+TEST_F(SetUpDatabasesTest, AnUnwritableTemporaryFolderIsNamed)
+{
+    // A file where the folder should be: nothing can be made in it, even by root.
+    QFile blocker(temp.file("gone"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray kept = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.file("gone").toUtf8());
+    const bool started = SetUpDatabases(prompter, kSomeProductBytes);
+    qputenv("TMPDIR", kept);
+    if (kept.isNull())
+        qunsetenv("TMPDIR");
+    EXPECT_FALSE(started);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.last().text.startsWith(QStringLiteral("无法在临时文件夹中写入产品数据库：") + temp.file("gone")))
+        << prompter.last().text.toStdString();
+}
+
 TEST_F(SetUpDatabasesTest, ProductFileIsFreshTemporaryAndRemovedAtExit)
 {
     ASSERT_TRUE(SetUpDatabases(prompter, kSomeProductBytes));
@@ -164,24 +186,64 @@ TEST_F(SetUpDatabasesTest, ProductFileIsFreshTemporaryAndRemovedAtExit)
 
 TEST_F(SetUpDatabasesTest, OptionalDatabasesOnlyWhenPresentAndAgentDatabaseKept)
 {
-    QDir().mkpath(home + "/PowerPoint");
-    QDir().mkpath(home + "/Info");
-    for (const char* name : {"PowerPoint/PPT.dll", "Analyst.dll", "Info/Info.dll"}) {
-        QFile f(home + u'/' + QLatin1String(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    ASSERT_TRUE(QFile::remove(home + "/Analyst.dll"));
     QDir().mkpath(home + "/system");
-    QFile agent(home + "/system/MsROM32.dll");
-    ASSERT_TRUE(agent.open(QIODevice::WriteOnly));
-    agent.write("agent data");
-    agent.close();
+    {
+        Db agent(home + "/system/MsROM32.dll", Db::Mode::Create);
+        agent.execScript(QStringLiteral("CREATE TABLE \"Count\" (\"DateTime\" TEXT, \"CountNumber\" INTEGER);"
+                                        "INSERT INTO \"Count\" VALUES ('2026-12-01', 7);"));
+    }
     ASSERT_TRUE(SetUpDatabases(prompter, kSomeProductBytes));
     EXPECT_EQ(appState().databases.slide, home + "/PowerPoint/PPT.dll");
-    EXPECT_EQ(appState().databases.analysis, home + "/Analyst.dll");
+    EXPECT_EQ(appState().databases.analysis, QString());
     EXPECT_EQ(appState().databases.folder, home + "/Info/Info.dll");
-    QFile check(home + "/system/MsROM32.dll");
-    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
-    EXPECT_EQ(check.readAll(), QByteArray("agent data")); // an existing agent database is kept
+    Db check(home + "/system/MsROM32.dll");
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT CountNumber FROM \"Count\"")).toInt(), 7); // an existing agent database is kept
+}
+
+// Each of the six databases, empty or without its tables, stops the start naming the file,
+// rather than failing at its first use with "no such table".
+TEST_F(SetUpDatabasesTest, EmptyOrTablelessDatabasesStopTheStart)
+{
+    QDir().mkpath(home + "/system");
+    QFile::copy(home + "/Aveno.dll", home + "/system/MsROM32.dll");
+    const struct {
+        const char* file;
+        const char* kind;
+    } databases[] = {
+        {"Private.dll", "客户数据库"},        {"Aveno.dll", "代理人数据库模板"},     {"system/MsROM32.dll", "代理人数据库"},
+        {"PowerPoint/PPT.dll", "幻灯片数据库"}, {"Analyst.dll", "需求分析数据库"}, {"Info/Info.dll", "展业夹数据库"},
+    };
+    for (const auto& database : databases) {
+        const QString path = home + u'/' + QLatin1String(database.file);
+        for (const bool empty : {true, false}) {
+            QFile original(path);
+            ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+            const QByteArray kept = original.readAll();
+            original.close();
+            ASSERT_TRUE(QFile::remove(path));
+            if (empty) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            } else {
+                Db other(path, Db::Mode::Create);
+                other.exec(QStringLiteral("CREATE TABLE Unrelated (ID INTEGER)"));
+            }
+            prompter.clear();
+            EXPECT_FALSE(SetUpDatabases(prompter, kSomeProductBytes)) << database.file;
+            ASSERT_EQ(prompter.shown().size(), 1);
+            EXPECT_EQ(prompter.last().text, QStringLiteral("%1已损坏：%2，程序中断！请用备份的文件替换它。")
+                                                .arg(QString::fromUtf8(database.kind), path))
+                << database.file << " empty=" << empty;
+            EXPECT_TRUE(appState().databases.product.isEmpty());
+            QFile::remove(path);
+            QFile restore(path);
+            ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
+            restore.write(kept);
+        }
+    }
+    prompter.clear();
+    EXPECT_TRUE(SetUpDatabases(prompter, kSomeProductBytes));
 }
 
 TEST_F(SetUpDatabasesTest, ImportedBookIsCopiedNotUsedInPlace)
@@ -296,6 +358,49 @@ TEST(StartupTest, InitApplicationInstallsAndSetsToday)
     EXPECT_EQ(appState().paths.systemFolder, temp.file("home") + "/system/");
     EXPECT_TRUE(prompter.empty());
     ShutdownCleanup();
+}
+
+// Aveno.ini as Notepad saves it ("Unicode" = UTF-16 with a mark), or UTF-8 with one stray
+// byte, still names the configured insurer; a file the program cannot read at all stops the
+// start instead of quietly meaning China Life.
+TEST(StartupTest, AvenoIniInOtherEncodingsKeepsItsInsurer)
+{
+    test::TempFolder temp;
+    const QString text = QStringLiteral("[Main]\r\n公司=中国太平洋人寿保险股份有限公司\r\n皮肤=\r\n");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* company; // empty: the start stops
+    } cases[] = {
+        {"UTF-16 LE", QByteArray("\xFF\xFE") + QStringEncoder(QStringEncoder::Utf16LE).encode(text), "中国太平洋人寿保险股份有限公司"},
+        {"UTF-16 BE", QByteArray("\xFE\xFF") + QStringEncoder(QStringEncoder::Utf16BE).encode(text), "中国太平洋人寿保险股份有限公司"},
+        {"UTF-8, one stray byte", text.toUtf8().replace("皮肤", "\xB0皮肤"), "中国太平洋人寿保险股份有限公司"},
+        {"GBK", QStringEncoder("GB18030").encode(text), "中国太平洋人寿保险股份有限公司"},
+        {"UTF-16 LE without a mark", QStringEncoder(QStringEncoder::Utf16LE).encode(text), ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString home = temp.file(QStringLiteral("home%1").arg(++n));
+        QString error;
+        ASSERT_TRUE(installDataFolder(home, &error)) << error.toStdString();
+        QFile ini(home + "/Aveno.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(c.bytes);
+        ini.close();
+        ScriptedPrompter prompter;
+        StartupOptions options = optionsFor(home);
+        options.productDb = test::builtProductDb();
+        const bool started = InitApplication(prompter, options, {});
+        if (*c.company) {
+            EXPECT_TRUE(started) << c.what;
+            EXPECT_EQ(configuredCompanyName(), QString::fromUtf8(c.company)) << c.what;
+        } else {
+            EXPECT_FALSE(started) << c.what;
+            ASSERT_EQ(prompter.shown().size(), 1) << c.what;
+            EXPECT_TRUE(prompter.last().text.startsWith(QStringLiteral("无法读取设置文件中的保险公司（公司=）："))) << c.what;
+        }
+        ShutdownCleanup();
+    }
 }
 
 // The configured insurer chooses its built-in book; --product-db replaces the choice.
@@ -416,6 +521,75 @@ TEST(InstanceLockTest, OneLockWhateverTheSpellingOfTheFolder)
     ASSERT_TRUE(notYet.acquire(home + "/new"));
     InstanceLock notYetLinked;
     EXPECT_FALSE(notYetLinked.acquire(temp.file("link") + "/new"));
+}
+
+// The lock is a file in the data folder: a program started with another runtime and temporary
+// folder (another login session, sudo, a service) still sees it and keeps away.
+TEST(InstanceLockTest, ProgramsWithOtherRuntimeFoldersSeeTheLock)
+{
+    test::TempFolder temp;
+    const QString home = temp.file("home");
+    QString out, err;
+    ASSERT_EQ(test::runCli({"--home", home, "init"}, &out, &err), 0) << err.toStdString();
+    InstanceLock held;
+    ASSERT_TRUE(held.acquire(home));
+    EXPECT_TRUE(QFileInfo::exists(home + u'/' + kLockFileName));
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    ASSERT_TRUE(QDir().mkpath(temp.file("elsewhere")));
+    QFile::setPermissions(temp.file("elsewhere"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", temp.file("elsewhere").toUtf8());
+    qputenv("TMPDIR", temp.file("elsewhere").toUtf8());
+    const int code = test::runCli({"--home", home, "families"}, &out, &err);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("TMPDIR", tmp);
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("程序已经在使用这个数据文件夹：") + home)) << err.toStdString();
+}
+
+// A lock left by a program that was killed is taken over at the next start; the lock file and
+// the installation live together in a folder made by the lock.
+TEST(InstanceLockTest, StaleLockIsTakenOverAndTheLockedFolderIsFilled)
+{
+    test::TempFolder temp;
+    const QString home = temp.file("home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    {
+        QFile stale(home + u'/' + kLockFileName);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("999999999\nance\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    EXPECT_FALSE(dataFolderInstalled(home)); // the lock alone is not an installation
+    InstanceLock lock;
+    ASSERT_TRUE(lock.acquire(home));
+    QString error;
+    ASSERT_TRUE(installDataFolder(home, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home + "/Private.dll"));
+    EXPECT_TRUE(QFileInfo::exists(home + "/PowerPoint/PPT.dll"));
+    EXPECT_TRUE(QFileInfo::exists(home + u'/' + kLockFileName));
+    EXPECT_TRUE(QDir(temp.path()).entryList({QStringLiteral(".home.installing-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
+// $ANCE_HOME set to blanks is refused like an empty --home, never taken as a folder named " ".
+TEST(StartupTest, BlankAnceHomeIsRefused)
+{
+    test::TempFolder temp;
+    const QByteArray kept = qgetenv("ANCE_HOME");
+    qputenv("ANCE_HOME", " ");
+    QString out, err;
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(temp.path());
+    const int status = test::runCli({"status"}, &out, &err);
+    const int init = test::runCli({"init"}, &out, &err);
+    QDir::setCurrent(cwd);
+    if (kept.isNull())
+        qunsetenv("ANCE_HOME");
+    else
+        qputenv("ANCE_HOME", kept);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(init, 0);
+    EXPECT_EQ(err.trimmed(), QStringLiteral("环境变量 ANCE_HOME 需要一个数据文件夹，不能为空。"));
+    EXPECT_FALSE(QFileInfo::exists(temp.file(" ")));
 }
 
 TEST(CompanyTest, ConfiguredInsurerAndApplicationName)

@@ -227,5 +227,16 @@ TEST_F(FamiliesTest, TheFamilyAndPlanOpenedLastComeFirstOnTheSameDay)
     EXPECT_EQ(listAll(*session, ListKind::Families).front().id, second);
 }
 
+// Opening a family with "today" set years ahead (a mistyped --today) must not stamp it so
+// that it stays the newest for years: the stamp goes no further than the real date.
+TEST(StoredStampTest, NeverLaterThanTheRealClock)
+{
+    const QDate kept = programToday();
+    setProgramToday(QDate(2099, 1, 1));
+    const QString future = storedStamp();
+    setProgramToday(kept);
+    EXPECT_LE(readDate(future), QDate::currentDate());
+}
+
 } // namespace
 } // namespace ance::test

@@ -184,6 +184,9 @@ TEST_F(PlanFileTest, BadInputIsRefusedNamingTheItemAndStoresNothing)
         {QStringLiteral("policies/0/base"), QJsonValue(3e37), QStringLiteral("基本保额过大")},
         {QStringLiteral("policies/0/base"), QJsonValue(1e39), QStringLiteral("基本保额（base）过大")},
         {QStringLiteral("policies/0/riders/0/base"), QJsonValue(3e37), QStringLiteral("意外伤害")},
+        // A lone surrogate has no stored form: named, never "请先选择投保人与被保险人。".
+        {QStringLiteral("members/0/name"), QJsonValue(QStringLiteral("张") + QChar(0xD800)), QStringLiteral("第1位成员的姓名（name）含有无法保存的字符")},
+        {QStringLiteral("policies/0/insured"), QJsonValue(QStringLiteral("张") + QChar(0xDC00)), QStringLiteral("的被保险人（insured）含有无法保存的字符")},
     };
     for (const Case& c : cases) {
         QJsonObject file = validFileWith(c.path, c.value);

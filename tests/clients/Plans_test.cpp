@@ -465,6 +465,25 @@ TEST_F(PlansTest, ABaseValueBeyondWhatArithmeticHoldsIsRefused)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 1);
 }
 
+// A stored base that is negative or not a number has no premium: the row is set aside as
+// unpriceable (and kept), never priced and printed as "- 5份" with a negative premium.
+TEST_F(PlansTest, ANegativeOrTextBaseIsSetAside)
+{
+    const int negative = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, -5);
+    const int text = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("20年缴"), {}, 5);
+    const int good = storePolicy(father, father, QStringLiteral("KNDQ"), QStringLiteral("10年缴"), {}, 5);
+    client->exec(QStringLiteral("UPDATE Main SET BF='五份' WHERE ID=?1"), {text});
+    reload();
+    ASSERT_EQ(plan.policyCount, 1);
+    EXPECT_EQ(plan.policies[1].recordId, good);
+    EXPECT_GT(plan.policies[1].premium, 0);
+    ASSERT_EQ(plan.setAside.size(), 2);
+    for (const auto& item : plan.setAside)
+        EXPECT_EQ(item.reason, QStringLiteral("当前产品库无法计算保费"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Main")), 3);
+    EXPECT_EQ(client->scalar(QStringLiteral("SELECT BF FROM Main WHERE ID=?1"), {negative}).toDouble(), -5);
+}
+
 TEST_F(PlansTest, DeleteProjectCascadesAndPlansOfOtherFamiliesStayClosed)
 {
     const int planId = plan.plan.id;

@@ -2,6 +2,7 @@
 #include "DocxReader.h"
 
 #include "../preview/PreviewFixture.h"
+#include "SmallPdf.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -131,7 +132,8 @@ TEST_F(CliProposalTest, PdfKeepsTheDocxBesideItAndReportsAFailedConversion)
         return path;
     };
     const QString good = script(QStringLiteral("good.sh"),
-                                "while [ \"$1\" != \"--outdir\" ]; do shift; done; printf '%%PDF-1.4' > \"$2/document.pdf\"");
+                                QByteArray("while [ \"$1\" != \"--outdir\" ]; do shift; done; printf '") + kSmallPdf
+                                    + "' > \"$2/document.pdf\"");
     const QString bad = script(QStringLiteral("bad.sh"), "echo 'General Error' >&2; exit 1");
     const QString pdf = temp.file(QStringLiteral("张家方案.pdf"));
     const QString docx = temp.file(QStringLiteral("张家方案.docx"));

@@ -2,8 +2,11 @@
 // or writing rubbish ends in a message, never in a PDF that is not whole, and never touches the
 // .docx. Fake office programs are small shell scripts.
 #include "output/PdfExport.h"
+#include "SmallPdf.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -92,9 +95,9 @@ TEST_F(PdfExportTest, GoodConversionReplacesThePdfWhole)
 {
     // The fake writes a small PDF; the program's font aliases are in force while it runs.
     const QByteArray script =
-        "while [ \"$1\" != \"--outdir\" ]; do shift; done\n"
-        "grep -q 'ance-fonts.conf' \"$FONTCONFIG_FILE\" || exit 9\n"
-        "printf '%%PDF-1.4 fake' > \"$2/document.pdf\"";
+        QByteArray("while [ \"$1\" != \"--outdir\" ]; do shift; done\n"
+                   "grep -q 'ance-fonts.conf' \"$FONTCONFIG_FILE\" || exit 9\n"
+                   "printf '") + kSmallPdf + "' > \"$2/document.pdf\"";
     PdfOptions options;
     options.office = writeScript(folder, QStringLiteral("good.sh"), script);
     const QString pdf = pdfPathFor(docx);
@@ -103,7 +106,51 @@ TEST_F(PdfExportTest, GoodConversionReplacesThePdfWhole)
     EXPECT_EQ(result.path, pdf);
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("%PDF-1.4 fake"));
+    EXPECT_TRUE(isCompletePdf(file.readAll()));
+}
+
+// A converter that stops half way, or writes something that merely starts like a PDF, must
+// not deliver a file: the agent would be handed a document that does not open.
+TEST_F(PdfExportTest, IncompletePdfIsNotDelivered)
+{
+    const QByteArray whole = QByteArray(kSmallPdf).replace("%%", "%").replace("\\n", "\n");
+    ASSERT_TRUE(isCompletePdf(whole));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"only the header", "%PDF-1.4 fake"},
+        {"cut before the end", whole.left(whole.size() - 12)},
+        {"no page", QByteArray(whole).replace("/Count 1", "/Count 0")},
+        {"not a PDF", "<html></html>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(isCompletePdf(c.bytes)) << c.what;
+
+    PdfOptions options;
+    options.office = writeScript(folder, QStringLiteral("half.sh"),
+                                 "while [ \"$1\" != \"--outdir\" ]; do shift; done\n"
+                                 "printf '%%PDF-1.4\\n1 0 obj <</Type/Pages' > \"$2/document.pdf\"");
+    const QString pdf = pdfPathFor(docx);
+    const PdfResult result = convertToPdf(docx, pdf, options);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.startsWith(QStringLiteral("LibreOffice 没有能把文档转换为PDF文件。"))) << result.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+// A conversion killed with the program leaves its private folder (office profile, copies) in
+// the temporary folder; the next start removes the folders of programs no longer running.
+TEST(PdfWorkFolderTest, StaleConversionFoldersAreRemoved)
+{
+    const QString stale = QDir::tempPath() + QStringLiteral("/ance-pdf-999999999-abcdef");
+    const QString mine = QDir::tempPath() + QStringLiteral("/ance-pdf-%1-abcdef").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QDir().mkpath(stale + QStringLiteral("/profile/user")));
+    ASSERT_TRUE(QDir().mkpath(mine));
+    removeStaleConversionFolders();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(mine));
+    QDir(mine).removeRecursively();
 }
 
 TEST(PdfPathsTest, PdfBesideDocxAndBack)

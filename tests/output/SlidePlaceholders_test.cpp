@@ -94,5 +94,24 @@ TEST(ReplacePlaceholders, ValueThatNamesItselfStaysFinite)
               QStringLiteral("{[其它相关-公司简介]}{[其它相关-公司简介]}"));
 }
 
+// Each memo citing the next one 2,000 times would fan out to billions of copies: the text
+// stops growing at the bound and says that it was cut.
+TEST(ReplacePlaceholders, FanOutIsBoundedAndSaysSo)
+{
+    SlideValues v = sampleValues();
+    v.memos[QStringLiteral("公司简介")] = QStringLiteral("{[其它相关-用户简介]}").repeated(2000);
+    v.memos[QStringLiteral("用户简介")] = QStringLiteral("{[其它相关-致客户信]}").repeated(2000);
+    v.memos[QStringLiteral("致客户信")] = QStringLiteral("信");
+    const QString text = ReplacePlaceholders(QStringLiteral("{[其它相关-公司简介]}"), v);
+    EXPECT_TRUE(text.endsWith(kExpansionCutText));
+    EXPECT_LE(text.size(), kMaxExpandedCharacters + kExpansionCutText.size());
+    // empty values: the count of placeholders bounds the work
+    v.memos[QStringLiteral("致客户信")] = QString();
+    EXPECT_TRUE(ReplacePlaceholders(QStringLiteral("{[其它相关-公司简介]}"), v).endsWith(kExpansionCutText));
+    // an ordinary text is not touched by the bound
+    v.memos[QStringLiteral("用户简介")] = QStringLiteral("{[其它相关-致客户信]}").repeated(100);
+    EXPECT_FALSE(ReplacePlaceholders(QStringLiteral("{[其它相关-用户简介]}"), v).contains(kExpansionCutText));
+}
+
 } // namespace
 } // namespace ance::test
