@@ -60,7 +60,7 @@ int cmdSlides(Context& context)
             timer.start();
             const ProposalInput proposal = proposalInputFrom(preview, plan, client, product, programFolder, programToday());
             const SlideShowInput input =
-                slideShowInputFrom(proposal, plan, client, programFolder, QDateTime(programToday(), QTime::currentTime()));
+                slideShowInputFrom(proposal, plan, client, programFolder, programNow());
             result = GenerateSlideShow(mode, slideDb, formatName, input, path);
             times << double(timer.nsecsElapsed()) / 1e6;
             if (!result.ok)

@@ -265,7 +265,7 @@ public:
         m_cursor.paragraph();
         m_cursor.font.colorIndex = docx::kColorAuto;
         m_cursor.paragraph();
-        m_cursor.type(annuity.bank ? QStringLiteral("重要申明：以上利息税固定为20%。")
+        m_cursor.type(annuity.bank ? bankInterestTaxNotice(annuity.interestTaxPercent)
                                    : QStringLiteral("重要申明：并不是所有险种都可以使用本年金条款，具体条件请参阅正式保险合同。"));
         m_cursor.paragraph();
         softwareNotes();
@@ -966,6 +966,13 @@ QImage readDocumentPicture(const QString& path)
         return {};
     reader.setAutoTransform(true);
     return reader.read();
+}
+
+QString bankInterestTaxNotice(int interestTaxPercent)
+{
+    if (interestTaxPercent == 0)
+        return QStringLiteral("重要申明：以上利息未扣利息税（2008年10月起免征）。");
+    return QStringLiteral("重要申明：以上利息税固定为%1%。").arg(interestTaxPercent);
 }
 
 QString documentPath(const QString& folder, const QString& name, const QDateTime& when)

@@ -68,7 +68,10 @@ struct AnnuityDocumentInput {
     QStringList inputLines;  // the calculation's inputs, label and value parted by tabs
     TextGrid grid;           // the result grid, row 0 the titles
     QImage chart;            // null when no chart was drawn
+    int interestTaxPercent = 20;  // bank: the tax on interest the grid used
 };
+// The bank document's closing notice, naming the tax on interest used ("重要申明：以上利息税固定为20%。").
+QString bankInterestTaxNotice(int interestTaxPercent);
 inline const QString kAnnuityDocumentName = QStringLiteral("年金利益演示");
 // "银行存款演示表" or "年金利益演示表".
 QString annuityDocumentTitle(bool bank);

@@ -140,7 +140,7 @@ void BuildWindow::run()
     }
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const QString target =
-        m_target.isEmpty() ? documentPath(outputFolder(), name, QDateTime::currentDateTime()) : m_target;
+        m_target.isEmpty() ? documentPath(outputFolder(), name, programNow()) : m_target;
     ProposalOptions options;
     options.settings = ReadWordSettings();
     options.programFolder = appState().paths.programFolder;
@@ -182,7 +182,7 @@ void BuildWindow::runSlides()
             return;
         }
         const QString name = m_slides.values.planName.isEmpty() ? format : m_slides.values.planName;
-        target = documentPath(folder, name, QDateTime::currentDateTime());
+        target = documentPath(folder, name, programNow());
         target = target.left(target.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".pptx");
     }
     QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -268,7 +268,7 @@ void GenerateSlideShowWindow(QWidget* parent, const PreviewData& preview, const 
         const ProposalInput proposal =
             proposalInputFrom(preview, loadedPlan(), client, product, appState().paths.programFolder, programToday());
         input = slideShowInputFrom(proposal, loadedPlan(), client, appState().paths.programFolder,
-                                   QDateTime(programToday(), QTime::currentTime()));
+                                   programNow());
     } catch (const DbError& error) {
         ShowMessage(error.message(), kStyleError, kProductTitle, parent);
         return;
