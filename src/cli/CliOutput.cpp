@@ -62,6 +62,7 @@ int cmdProposal(Context& context)
     options.agentDbPath = appState().databases.agent;
     // --pdf: the .docx is written beside the PDF (same name), then converted.
     const bool pdf = context.flag(QStringLiteral("--pdf"));
+    options.forPdf = pdf;
     const QString docxPath = QFileInfo(pdf ? docxPathFor(*out) : *out).absoluteFilePath();
     const QString pdfPath = pdf ? pdfPathFor(docxPath) : QString();
     if (isDataFolderOwnPath(appState().paths.programFolder, docxPath))

@@ -11,6 +11,7 @@
 #include "core/Sqlite.h"
 #include "core/Text.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -767,6 +768,47 @@ void BuildProposalDocument(docx::Document& document, Db& clientDb, const Proposa
     transaction.commit();
 }
 
+namespace {
+
+// What makes two runs the same proposal: the statistics, the plan, the day and the figures the
+// client sees.
+QByteArray proposalCountKey(const ProposalInput& input, const ProposalOptions& options)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    auto add = [&hash](const QString& text) {
+        hash.addData(text.toUtf8());
+        hash.addData(QByteArrayView("\x1f", 1));
+    };
+    add(options.agentDbPath);
+    add(QString::number(input.planId));
+    add(input.planName);
+    add(input.today.toString(Qt::ISODate));
+    for (const TextGrid* grid : {&input.memberGrid, &input.planDetail})
+        for (const QStringList& row : grid->rows)
+            add(row.join(u'\x1e'));
+    return hash.result();
+}
+
+// Whether this run is counted: the Word file and the PDF of one proposal count once together,
+// in whichever order the agent makes them; making the same format again counts again.
+bool countsAsNewProposal(const QByteArray& key, bool pdf)
+{
+    static QByteArray lastKey;
+    static bool wordMade = false;
+    static bool pdfMade = false;
+    bool& made = pdf ? pdfMade : wordMade;
+    if (key == lastKey && !made) {
+        made = true;
+        return false;
+    }
+    lastKey = key;
+    wordMade = !pdf;
+    pdfMade = pdf;
+    return true;
+}
+
+} // namespace
+
 BuildResult GenerateProposal(Db& clientDb, const ProposalInput& input, const ProposalOptions& options, const QString& path)
 {
     BuildResult result;
@@ -777,7 +819,7 @@ BuildResult GenerateProposal(Db& clientDb, const ProposalInput& input, const Pro
     try {
         progress(QStringLiteral("准备生成到Word文件..."));
         // Counted before the document is built: a run that fails later counts too.
-        if (!options.agentDbPath.isEmpty()) {
+        if (!options.agentDbPath.isEmpty() && countsAsNewProposal(proposalCountKey(input, options), options.forPdf)) {
             AddProposalCount(options.agentDbPath, input.today);
             if (options.countChanged)
                 options.countChanged();

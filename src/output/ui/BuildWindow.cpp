@@ -147,6 +147,7 @@ void BuildWindow::run()
     options.agentDbPath = appState().databases.agent;
     options.progress = [this](const QString& text) { showProgress(text); };
     options.countChanged = refreshStatistics;
+    options.forPdf = pdf;
     if (proposal) {
         try {
             Db client(appState().databases.client);
