@@ -73,8 +73,10 @@ bool readFamily(const QJsonObject& object, FamilyInputs& family, QString* error)
         }
         if (it.key() == QStringLiteral("F00"))
             family.safeShare = int(*value);
-        else if (it.key() == QStringLiteral("F01"))
-            family.returnShare = int(*value), returnGiven = true;
+        else if (it.key() == QStringLiteral("F01")) {
+            family.returnShare = int(*value);
+            returnGiven = true;
+        }
         else if (it.key() == QStringLiteral("F02"))
             family.safeAssets = *value;
         else if (it.key() == QStringLiteral("F03"))

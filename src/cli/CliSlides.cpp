@@ -5,6 +5,7 @@
 #include "app/Environment.h"
 #include "clients/Families.h"
 #include "clients/Plans.h"
+#include "core/Clock.h"
 #include "core/Dates.h"
 #include "core/Sqlite.h"
 #include "product/ProductDb.h"

@@ -24,9 +24,4 @@ QDate programToday()
 
 void setProgramToday(const QDate& date) { g_today = date; }
 
-QDateTime programNow()
-{
-    return QDateTime(programToday(), QTime::currentTime());
-}
-
 } // namespace ance

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QDate>
-#include <QDateTime>
 
 namespace ance {
 
@@ -14,9 +13,5 @@ int AgeOn(const QDate& today, const QDate& birthday);
 // stamp uses it, so a run that crosses midnight stays consistent.
 QDate programToday();
 void setProgramToday(const QDate& date);
-
-// The program's today at the current time of day: for time stamps such as output file names,
-// which must carry the date the program works on (a fixed --today included).
-QDateTime programNow();
 
 } // namespace ance

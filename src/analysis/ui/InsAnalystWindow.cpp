@@ -1,7 +1,7 @@
 #include "InsAnalystWindow.h"
 
 #include "InsAnalystDialogs.h"
-#include "core/Dates.h"
+#include "core/Clock.h"
 #include "analysis/AnalysisFields.h"
 #include "analysis/NeedsReportDocument.h"
 #include "app/AppInfo.h"

@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "app/ui/MainWindow.h"
 #include "clients/Records.h"
+#include "core/Clock.h"
 #include "core/Dates.h"
 #include "core/Prompter.h"
 #include "core/Sqlite.h"

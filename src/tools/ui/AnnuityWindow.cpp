@@ -1,7 +1,7 @@
 #include "AnnuityWindow.h"
 
 #include "app/AppInfo.h"
-#include "core/Dates.h"
+#include "core/Clock.h"
 #include "app/Environment.h"
 #include "core/Prompter.h"
 #include "core/Sqlite.h"

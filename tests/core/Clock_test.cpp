@@ -1,4 +1,5 @@
-// The program's today and its time stamps.
+// Time stamps on the program's today.
+#include "core/Clock.h"
 #include "core/Dates.h"
 
 #include <gtest/gtest.h>
