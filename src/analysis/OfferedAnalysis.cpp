@@ -16,7 +16,7 @@ QString questionnaireNotOfferedMessage(const QString& companyShortName)
 
 QString familyAnalysisNotOfferedMessage(const QString& companyShortName)
 {
-    return QStringLiteral("%1的需求分析是问卷推荐（questionnaire），没有家庭寿险需求分析的数据与报告。").arg(companyShortName);
+    return QStringLiteral("%1的需求分析是问卷推荐（ance-cli questionnaire），没有家庭寿险需求分析的数据与报告。").arg(companyShortName);
 }
 
 } // namespace ance
