@@ -39,7 +39,8 @@ TEST(CliTax, WorkedExamples)
         double quick;
     };
     const QVector<Case> cases = {
-        {{"--category", "0", "--amount", "2800", "--deduction", "800"}, 175, 2000, 0.1, 25},
+        {{"--category", "0", "--amount", "2800", "--deduction", "800", "--old"}, 175, 2000, 0.1, 25},
+        {{"--category", "0", "--amount", "2800", "--deduction", "800"}, 60, 2000, 0.03, 0},  // today's table
         {{"--category", "0", "--amount", "2800", "--old"}, 175, 2000, 0.1, 25},  // 原税制: 800 by default
         {{"--category", "0", "--amount", "8000"}, 90, 3000, 0.03, 0},           // 现行税制 by default
         {{"--category", "0", "--amount", "2800"}, 0, -2200, 0, 0},
