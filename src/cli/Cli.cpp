@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -81,6 +82,13 @@ int fail(const QString& message)
 
 namespace {
 
+// The global options, given before the command (or among its options).
+const QStringList& globalOptions()
+{
+    static const QStringList names = {QStringLiteral("--home"), QStringLiteral("--today"), QStringLiteral("--product-db")};
+    return names;
+}
+
 int usage()
 {
     QString text = QStringLiteral("用法：ance-cli [--home 文件夹] [--today YYYY-MM-DD] [--product-db 文件] 命令 [参数]\n命令：\n");
@@ -88,6 +96,84 @@ int usage()
         text += QStringLiteral("  ") + QString::fromUtf8(command.usage) + u'\n';
     std::fprintf(stderr, "%s", text.toUtf8().constData());
     return 2;
+}
+
+// Sets global option `name` (one of globalOptions()); non-zero (message printed) when its
+// value is unusable.
+int applyGlobalOption(const QString& name, const QString& value, StartupOptions& options)
+{
+    if (name == QStringLiteral("--home")) {
+        // An empty folder name must not quietly fall back to the default data folder.
+        if (value.trimmed().isEmpty())
+            return fail(kEmptyHomeMessage);
+        options.home = value;
+    } else if (name == QStringLiteral("--today")) {
+        options.today = QDate::fromString(value, Qt::ISODate);
+        if (!options.today.isValid())
+            return fail(QStringLiteral("日期格式应为 YYYY-MM-DD：%1").arg(value));
+    } else if (name == QStringLiteral("--product-db")) {
+        options.productDb = value;
+    }
+    return 0;
+}
+
+// Takes the global options (and their values) out of a command's arguments and applies them,
+// except those the command names in its usage as options of its own.
+int takeGlobalOptions(QStringList& args, const QStringList& commandOptions, StartupOptions& options)
+{
+    for (int i = 0; i < args.size();) {
+        const QString name = args[i];
+        if (!globalOptions().contains(name) || commandOptions.contains(name)) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return fail(QStringLiteral("参数 %1 缺少取值").arg(name));
+        const QString value = args[i + 1];
+        args.remove(i, 2);
+        if (const int code = applyGlobalOption(name, value, options); code != 0)
+            return code;
+    }
+    return 0;
+}
+
+// "--name=value" becomes "--name", "value".
+QStringList splitOptionValues(const QStringList& args)
+{
+    QStringList result;
+    for (const QString& arg : args) {
+        const qsizetype equals = arg.indexOf(u'=');
+        if (arg.startsWith(QStringLiteral("--")) && equals > 2) {
+            result << arg.left(equals) << arg.mid(equals + 1);
+            continue;
+        }
+        result << arg;
+    }
+    return result;
+}
+
+// The options a command knows: the "--name" words of its usage text.
+QStringList usageOptions(const QString& usage)
+{
+    QStringList names;
+    static const QRegularExpression option(QStringLiteral("--[A-Za-z][A-Za-z0-9-]*"));
+    for (auto it = option.globalMatch(usage); it.hasNext();) {
+        const QString name = it.next().captured();
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+// The first "--name" among `args` that is neither the command's nor a global option; empty
+// when there is none.
+QString unknownOption(const QStringList& args, const QString& usage)
+{
+    const QStringList known = usageOptions(usage) + globalOptions();
+    for (const QString& arg : args)
+        if (arg.startsWith(QStringLiteral("--")) && !known.contains(arg))
+            return arg;
+    return QString();
 }
 
 } // namespace
@@ -107,7 +193,8 @@ int run(int argc, char** argv, const QVector<EmbeddedBook>& books)
     int appArgc = 1;
     QGuiApplication app(appArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ance"));
-    QStringList args = rawArgs;
+    // "--name=value" is the same as "--name value", for global and command options alike.
+    QStringList args = splitOptionValues(rawArgs);
 
     Context context;
     // Global options come before the command.
@@ -117,29 +204,26 @@ int run(int argc, char** argv, const QVector<EmbeddedBook>& books)
             return usage();
         if (args.isEmpty())
             return fail(QStringLiteral("参数 %1 缺少取值").arg(name));
-        const QString value = args.takeFirst();
-        if (name == QStringLiteral("--home")) {
-            // An empty folder name must not quietly fall back to the default data folder.
-            if (value.trimmed().isEmpty())
-                return fail(kEmptyHomeMessage);
-            context.options.home = value;
-        } else if (name == QStringLiteral("--today")) {
-            context.options.today = QDate::fromString(value, Qt::ISODate);
-            if (!context.options.today.isValid())
-                return fail(QStringLiteral("日期格式应为 YYYY-MM-DD：%1").arg(value));
-        } else if (name == QStringLiteral("--product-db")) {
-            context.options.productDb = value;
-        } else {
+        if (!globalOptions().contains(name))
             return fail(QStringLiteral("未知参数：%1").arg(name));
-        }
+        if (const int code = applyGlobalOption(name, args.takeFirst(), context.options); code != 0)
+            return code;
     }
     if (args.isEmpty())
         return usage();
     const QString name = args.takeFirst();
-    context.args = args;
     for (const Command& command : commands()) {
         if (name != QString::fromUtf8(command.name))
             continue;
+        const QString usageText = QString::fromUtf8(command.usage);
+        // An option the command does not know is refused by name: a mistyped or unsupported
+        // option must never be ignored while the command answers as if it were not there.
+        if (const QString unknown = unknownOption(args, usageText); !unknown.isEmpty())
+            return fail(QStringLiteral("%1 命令没有参数 %2。用法：%3").arg(name, unknown, usageText.simplified()));
+        // Global options given among the command's options count as given before it.
+        if (const int code = takeGlobalOptions(args, usageOptions(usageText), context.options); code != 0)
+            return code;
+        context.args = args;
         if (!command.needsStartup)
             return command.run(context);
         if (context.options.home.isEmpty() && !homeEnvironmentProblem().isEmpty())

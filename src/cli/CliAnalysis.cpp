@@ -3,6 +3,9 @@
 #include "Cli.h"
 
 #include "analysis/AnalysisDb.h"
+#include "analysis/AnalysisInputFile.h"
+#include "analysis/OfferedAnalysis.h"
+#include "analysis/Questionnaire.h"
 #include "analysis/NeedsReport.h"
 #include "analysis/NeedsReportDocument.h"
 #include "app/Environment.h"
@@ -13,6 +16,7 @@
 #include "product/ProductDb.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -69,6 +73,56 @@ QJsonObject reportJson(const NeedsReport& report, const ReportInputs& inputs, co
                        {"skippedGoals", QJsonArray::fromStringList(report.skipped)}};
 }
 
+// Under China Life the analysis records are the questionnaire's: for every adult whether the
+// questionnaire is answered, its kind, the five risk scores and the needs in their ranked order.
+QJsonObject questionnaireJson(Db& analysis, const LoadedPlan& plan, const QString& insurer)
+{
+    QJsonArray members;
+    for (int i = 1; i <= plan.personCount; ++i) {
+        const PersonSlot& slot = plan.persons[size_t(i)];
+        if (slot.age < 18)
+            continue;
+        QJsonObject member{{"name", slot.name}, {"age", slot.age}};
+        const std::optional<QuestionnaireAnswers> answers = loadAnswers(analysis, slot.id);
+        bool answered = answers.has_value();
+        for (int step = 0; answered && step <= 4; ++step)
+            answered = !checkStep(step, *answers);
+        member.insert("answered", answered);
+        if (answered) {
+            member.insert("kind", questionnaireKindNames().value(answers->kind));
+            const std::array<int, 5> scores = riskScores(*answers);
+            QJsonObject byNeed;
+            for (int n = 0; n < 5; ++n)
+                byNeed.insert(riskNeedNames()[n], scores[size_t(n)]);
+            member.insert("scores", byNeed);
+            QJsonArray ranking;
+            for (int need : rankRiskNeeds(scores))
+                ranking.append(riskNeedNames().value(need - 1));
+            member.insert("ranking", ranking);
+        }
+        members.append(member);
+    }
+    return QJsonObject{{"family", plan.family.name}, {"insurer", insurer}, {"analysis", "questionnaire"}, {"members", members}};
+}
+
+// Reads --set FILE.json and stores its inputs; false (message printed) when it is refused.
+bool setInputs(const QString& file, AnalysisDb& analysis, const LoadedPlan& plan)
+{
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("无法读取需求分析数据文件“%1”：%2").arg(file, input.errorString()));
+        return false;
+    }
+    AnalysisInputChanges changes;
+    QString error;
+    if (!readAnalysisInputs(input.readAll(), analysis, plan, changes, &error)) {
+        fail(QStringLiteral("%1：%2（没有保存任何数据）").arg(file, error));
+        return false;
+    }
+    writeAnalysisInputs(analysis, plan.family.id, changes);
+    return true;
+}
+
 } // namespace
 
 int cmdAnalysis(Context& context)
@@ -81,6 +135,12 @@ int cmdAnalysis(Context& context)
     if (!target.ok())
         return fail(target.refusal);
     const QString& path = target.path;
+    const auto set = context.option(QStringLiteral("--set"));
+    const auto company = ConfiguredCompany();
+    const QString insurer = company ? company->shortName : configuredCompanyName();
+    const bool questionnaire = offeredAnalysis(company) == OfferedAnalysis::Questionnaire;
+    if (questionnaire && (out || set))
+        return fail(familyAnalysisNotOfferedMessage(insurer));
     try {
         Db client(appState().databases.client);
         ProductDb product(appState().databases.product);
@@ -91,11 +151,20 @@ int cmdAnalysis(Context& context)
             return fail(QStringLiteral("没有找到家庭：%1").arg(*familyKey));
         if (const QString refusal = analysisEntryCheck(appState().databases.analysis, plan); !refusal.isEmpty())
             return fail(refusal);
+        if (questionnaire) {
+            Db analysis(appState().databases.analysis);
+            printJson(questionnaireJson(analysis, plan, insurer));
+            return 0;
+        }
         AnalysisDb analysis(appState().databases.analysis);
         analysis.prepareRows(plan);
+        if (set && !setInputs(*set, analysis, plan))
+            return 1;
         const ReportInputs inputs = reportInputsFor(analysis, plan);
         const NeedsReport report = computeNeedsReport(inputs);
         QJsonObject json = reportJson(report, inputs, plan.family.name);
+        json.insert("insurer", insurer);
+        json.insert("analysis", "family");
         if (out) {
             const BuildResult result = ExportNeedsReport(report, path);
             if (!result.ok)

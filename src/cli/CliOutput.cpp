@@ -64,6 +64,7 @@ int cmdProposal(Context& context)
     // --pdf: the .docx is written beside the PDF (same name), then converted.
     // Both targets are resolved once, here: the checks, the writes and the messages use them.
     const bool pdf = context.flag(QStringLiteral("--pdf"));
+    options.forPdf = pdf;
     // --html: the proposal as one web page instead of a Word file.
     const bool html = context.flag(QStringLiteral("--html"));
     if (pdf && html)

@@ -3,6 +3,7 @@
 #include "Cli.h"
 
 #include "analysis/Portfolio.h"
+#include "analysis/OfferedAnalysis.h"
 #include "analysis/Questionnaire.h"
 #include "app/Environment.h"
 #include "app/Notices.h"
@@ -188,6 +189,10 @@ QJsonArray names(const QVector<int>& numbers, const QStringList& list)
 
 int cmdQuestionnaire(Context& context)
 {
+    // The portfolio templates are China Life's: any other insurer is offered the family
+    // analysis, and the questionnaire would only set every template aside.
+    if (const auto company = ConfiguredCompany(); offeredAnalysis(company) != OfferedAnalysis::Questionnaire)
+        return fail(questionnaireNotOfferedMessage(company ? company->shortName : configuredCompanyName()));
     const auto familyKey = context.required(QStringLiteral("--family"));
     const auto answersPath = context.required(QStringLiteral("--answers"));
     if (!familyKey || !answersPath)

@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "clients/Families.h"
 #include "clients/Plans.h"
+#include "core/Clock.h"
 #include "core/Dates.h"
 #include "core/Sqlite.h"
 #include "output/OutputWriter.h"
@@ -61,7 +62,7 @@ int cmdSlides(Context& context)
             timer.start();
             const ProposalInput proposal = proposalInputFrom(preview, plan, client, product, programFolder, programToday());
             const SlideShowInput input =
-                slideShowInputFrom(proposal, plan, client, programFolder, QDateTime(programToday(), QTime::currentTime()));
+                slideShowInputFrom(proposal, plan, client, programFolder, programNow());
             result = GenerateSlideShow(mode, slideDb, formatName, input, path);
             times << double(timer.nsecsElapsed()) / 1e6;
             if (!result.ok)

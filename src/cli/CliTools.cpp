@@ -209,13 +209,24 @@ int cmdBank(Context& context)
     input.rate = rate.value;
     if (!yearsOption(context, input.years))
         return 1;
+    if (const auto tax = context.option(QStringLiteral("--interest-tax"))) {
+        bool ok = false;
+        const int percent = tax->trimmed().remove(u'%').toInt(&ok);
+        if (!ok || interestTaxChoiceOf(percent).isEmpty())
+            return fail(QStringLiteral("--interest-tax 应为 20（1999—2007年）、5（2007—2008年）或 0（2008年10月起免征）：%1").arg(*tax));
+        input.interestTaxPercent = percent;
+    }
     const ToolGrid grid = BankDeposit(input);
     PanelEntries entries;
     entries.deposit = QString::number(qint64(input.deposit));
     entries.depositYears = QString::number(input.depositYears);
     entries.rate = QString::number(input.rate, 'f', 2) + QStringLiteral("%");
     entries.years = QString::number(input.years) + QStringLiteral("年");
-    return reportGrid(*target, ToolMode::Bank, entries, grid, QJsonObject{{"years", grid.table.yearCount()}});
+    entries.interestTax = interestTaxChoiceOf(input.interestTaxPercent);
+    return reportGrid(*target, ToolMode::Bank, entries, grid,
+                      QJsonObject{{"years", grid.table.yearCount()},
+                                  {"interestTax", input.interestTaxPercent},
+                                  {"interestTaxText", entries.interestTax}});
 }
 
 int cmdTax(Context& context)
@@ -225,11 +236,16 @@ int cmdTax(Context& context)
     if (!wholeOption(context, QStringLiteral("--category"), 0, kTaxCategoryCount - 1, 0, category, true))
         return 1;
     input.category = TaxCategory(category);
-    if (context.flag(QStringLiteral("--current"))) {
-        if (input.category != TaxCategory::Wages)
-            return fail(QStringLiteral("--current（现行税制）只适用于工资、薪金所得（--category 0）。"));
-        input.rules = WageRules::Current;
-    }
+    // Wages are taxed by today's table unless --old (原税制) asks for the earlier one;
+    // --current names the default.
+    const bool old = context.flag(QStringLiteral("--old"));
+    const bool current = context.flag(QStringLiteral("--current"));
+    if (old && current)
+        return fail(QStringLiteral("--old（原税制）与 --current（现行税制）只能选一个。"));
+    if ((old || current) && input.category != TaxCategory::Wages)
+        return fail(QStringLiteral("%1只适用于工资、薪金所得（--category 0）。")
+                        .arg(old ? QStringLiteral("--old（原税制）") : QStringLiteral("--current（现行税制）")));
+    input.rules = old ? WageRules::Described : WageRules::Current;
     if (!context.required(QStringLiteral("--amount")))
         return 1;
     const double defaultDeduction = input.category == TaxCategory::Wages ? wageDeduction(input.rules) : 800;
@@ -258,8 +274,10 @@ int cmdTax(Context& context)
         {"rate", result.rate},
         {"quickDeduction", result.quickDeduction},
     };
-    if (input.category == TaxCategory::Wages)
+    if (input.category == TaxCategory::Wages) {
         report.insert("rules", wageRuleNames()[int(input.rules)]);
+        report.insert("deduction", input.deduction);
+    }
     if (input.category == TaxCategory::Remuneration)
         report.insert("kind", remunerationKindNames()[int(input.kind)]);
     if (result.reduction > 0)

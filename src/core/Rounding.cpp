@@ -1,5 +1,6 @@
 #include "Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ance {
@@ -7,8 +8,11 @@ namespace {
 
 // A value counts as lying on a half when it is within this relative distance of it. Scaling
 // by a power of ten moves binary fractions off the exact half (2.675 * 100 = 267.49999...),
-// and a decimal amount typed as x.xx5 must still round as a half.
+// and a decimal amount typed as x.xx5 must still round as a half. The distance is capped: a
+// relative one alone grows with the amount until every fraction of a large amount counts as a
+// half (123456789.01 rounded to 123456789.02); the cap stays far above a double's error there.
 constexpr double kHalfTolerance = 1e-9;
+constexpr double kMaxHalfDistance = 1e-3;
 
 double scaleFor(int digits) { return std::pow(10.0, digits); }
 
@@ -21,7 +25,7 @@ double roundWith(double value, int digits, HalfRule onHalf)
     const double scaled = value * scale;
     const double lower = std::floor(scaled);
     const double fraction = scaled - lower;
-    const double tolerance = kHalfTolerance * std::max(1.0, std::fabs(scaled));
+    const double tolerance = std::min(kHalfTolerance * std::max(1.0, std::fabs(scaled)), kMaxHalfDistance);
     double result;
     if (std::fabs(fraction - 0.5) <= tolerance)
         result = onHalf(lower);

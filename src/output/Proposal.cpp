@@ -12,6 +12,7 @@
 #include "core/Sqlite.h"
 #include "core/Text.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -266,7 +267,7 @@ public:
         m_cursor.paragraph();
         m_cursor.font.colorIndex = docx::kColorAuto;
         m_cursor.paragraph();
-        m_cursor.type(annuity.bank ? QStringLiteral("重要申明：以上利息税固定为20%。")
+        m_cursor.type(annuity.bank ? bankInterestTaxNotice(annuity.interestTaxPercent)
                                    : QStringLiteral("重要申明：并不是所有险种都可以使用本年金条款，具体条件请参阅正式保险合同。"));
         m_cursor.paragraph();
         softwareNotes();
@@ -768,6 +769,47 @@ void BuildProposalDocument(docx::Document& document, Db& clientDb, const Proposa
     transaction.commit();
 }
 
+namespace {
+
+// What makes two runs the same proposal: the statistics, the plan, the day and the figures the
+// client sees.
+QByteArray proposalCountKey(const ProposalInput& input, const ProposalOptions& options)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    auto add = [&hash](const QString& text) {
+        hash.addData(text.toUtf8());
+        hash.addData(QByteArrayView("\x1f", 1));
+    };
+    add(options.agentDbPath);
+    add(QString::number(input.planId));
+    add(input.planName);
+    add(input.today.toString(Qt::ISODate));
+    for (const TextGrid* grid : {&input.memberGrid, &input.planDetail})
+        for (const QStringList& row : grid->rows)
+            add(row.join(u'\x1e'));
+    return hash.result();
+}
+
+// Whether this run is counted: the Word file and the PDF of one proposal count once together,
+// in whichever order the agent makes them; making the same format again counts again.
+bool countsAsNewProposal(const QByteArray& key, bool pdf)
+{
+    static QByteArray lastKey;
+    static bool wordMade = false;
+    static bool pdfMade = false;
+    bool& made = pdf ? pdfMade : wordMade;
+    if (key == lastKey && !made) {
+        made = true;
+        return false;
+    }
+    lastKey = key;
+    wordMade = !pdf;
+    pdfMade = pdf;
+    return true;
+}
+
+} // namespace
+
 BuildResult GenerateProposal(Db& clientDb, const ProposalInput& input, const ProposalOptions& options, const QString& path)
 {
     BuildResult result;
@@ -778,7 +820,7 @@ BuildResult GenerateProposal(Db& clientDb, const ProposalInput& input, const Pro
     try {
         progress(QStringLiteral("准备生成到Word文件..."));
         // Counted before the document is built: a run that fails later counts too.
-        if (!options.agentDbPath.isEmpty()) {
+        if (!options.agentDbPath.isEmpty() && countsAsNewProposal(proposalCountKey(input, options), options.forPdf)) {
             AddProposalCount(options.agentDbPath, input.today);
             if (options.countChanged)
                 options.countChanged();
@@ -967,6 +1009,13 @@ QImage readDocumentPicture(const QString& path)
         return {};
     reader.setAutoTransform(true);
     return reader.read();
+}
+
+QString bankInterestTaxNotice(int interestTaxPercent)
+{
+    if (interestTaxPercent == 0)
+        return QStringLiteral("重要申明：以上利息未扣利息税（2008年10月起免征）。");
+    return QStringLiteral("重要申明：以上利息税固定为%1%。").arg(interestTaxPercent);
 }
 
 QString documentPath(const QString& folder, const QString& name, const QDateTime& when)

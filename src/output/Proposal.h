@@ -1,7 +1,8 @@
 // The Word proposal and the one-page memo documents, written as .docx files.
 //
 // Warning: the proposal is counted in the statistics before it is built, so a run that later
-// fails is counted too. The memos used get their Count raised as they are typed. The file is
+// fails is counted too. The Word file and the PDF of one proposal (same plan, day and figures)
+// count once together. The memos used get their Count raised as they are typed. The file is
 // written under a temporary name and renamed at the end: a failed run leaves no file at the
 // target path.
 #pragma once
@@ -42,6 +43,7 @@ struct ProposalOptions {
     QString agentDbPath;    // statistics; empty to skip counting
     ProgressFn progress;
     std::function<void()> countChanged;  // refreshes the statistics panel
+    bool forPdf = false;    // the .docx is made to become a PDF (counted once with its Word file)
 };
 
 // The rows of a benefit table that go into the document: 0 (titles), years 1 to 20, then
@@ -68,7 +70,10 @@ struct AnnuityDocumentInput {
     QStringList inputLines;  // the calculation's inputs, label and value parted by tabs
     TextGrid grid;           // the result grid, row 0 the titles
     QImage chart;            // null when no chart was drawn
+    int interestTaxPercent = 20;  // bank: the tax on interest the grid used
 };
+// The bank document's closing notice, naming the tax on interest used ("重要申明：以上利息税固定为20%。").
+QString bankInterestTaxNotice(int interestTaxPercent);
 inline const QString kAnnuityDocumentName = QStringLiteral("年金利益演示");
 // "银行存款演示表" or "年金利益演示表".
 QString annuityDocumentTitle(bool bank);

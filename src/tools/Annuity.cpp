@@ -138,14 +138,14 @@ ToolGrid PacificAnnuity(const AnnuityInput& in, const AnnuityRateLookup& rates)
         grid.error = missingRate(table, in.age, column);
         return grid;
     }
-    const float premium = float(in.premium);
-    const float yearly = float(*rate) * premium * 0.7f / 7000.0f;
+    const double premium = in.premium;
+    const double yearly = *rate * premium * 0.7 / 7000.0;
     // Adults are paid for the chosen years up to age 105; children until they are 25.
     const int rows = in.age > 17 ? std::min(106 - in.age, in.years) : 26 - in.age;
     grid.table.setYearCount(std::max(0, rows));
-    float received = 0;
+    double received = 0;
     for (int y = 1; y <= rows; ++y) {
-        const float paid = y == 1 ? 0.3f * premium : yearly;
+        const double paid = y == 1 ? 0.3 * premium : yearly;
         received += paid;
         grid.table.setCell(y, 0, yearAndAge(y, in.age));
         grid.table.setCell(y, 1, toolAmountText(paid));
@@ -165,20 +165,20 @@ ToolGrid PingAnAnnuity(const AnnuityInput& in, const AnnuityRateLookup& rates)
         grid.error = missingRate(table, in.age, column);
         return grid;
     }
-    const float premium = float(in.premium);
-    const float payment = float(*rate) * premium / 10000.0f;
-    const float perYear = in.monthly ? 12.0f : 1.0f;
+    const double premium = in.premium;
+    const double payment = *rate * premium / 10000.0;
+    const double perYear = in.monthly ? 12.0 : 1.0;
     const int rows = std::min(106 - in.age, in.years);
     grid.table.setYearCount(std::max(0, rows));
-    float received = 0;
+    double received = 0;
     for (int y = 1; y <= rows; ++y) {
         // 方式三 pays 10 % more after every full ten years.
-        const float q = method == 2 ? payment * (1.0f + 0.1f * float(y / 10)) : payment;
+        const double q = method == 2 ? payment * (1.0 + 0.1 * (y / 10)) : payment;
         received += q * perYear;
-        const float death = method == 0 ? 0.0f : std::max(premium - received, 0.0f);
+        const double death = method == 0 ? 0.0 : std::max(premium - received, 0.0);
         grid.table.setCell(y, 0, yearAndAge(y, in.age));
-        grid.table.setCell(y, 1, toolAmountText(in.monthly ? q : 0.0f));
-        grid.table.setCell(y, 2, toolAmountText(in.monthly ? 0.0f : q));
+        grid.table.setCell(y, 1, toolAmountText(in.monthly ? q : 0.0));
+        grid.table.setCell(y, 2, toolAmountText(in.monthly ? 0.0 : q));
         grid.table.setCell(y, 3, toolAmountText(received));
         grid.table.setCell(y, 4, toolAmountText(death));
     }
@@ -190,15 +190,16 @@ ToolGrid BankDeposit(const BankInput& in)
     ToolGrid grid{DisplayTable(toolGridTitles(ToolMode::Bank)), {}};
     const int rows = std::max(in.depositYears, in.years);
     grid.table.setYearCount(std::max(0, rows));
-    const float deposit = float(in.deposit);
-    float balance = 0;
-    float principal = 0;
+    double balance = 0;
+    double principal = 0;
+    // The per cent of the interest left after the tax on it (80 at 20 %).
+    const double keptPercent = 100 - in.interestTaxPercent;
     for (int y = 1; y <= rows; ++y) {
-        const float added = y <= in.depositYears ? deposit : 0.0f;
+        const double added = y <= in.depositYears ? in.deposit : 0.0;
         principal += added;
-        // Interest at r % on the balance at the start of the year, less the 20 % tax on
-        // interest, rounded to the cent as the grid shows it.
-        const float interest = float(roundHalfEven(double(balance * float(in.rate) * 0.008f), 2));
+        // Interest at r % on the balance at the start of the year, less the tax on interest,
+        // rounded to the cent as the grid shows it.
+        const double interest = roundHalfEven(balance * in.rate * keptPercent / 10000, 2);
         balance = balance + interest + added;
         grid.table.setCell(y, 0, QString::number(y));
         grid.table.setCell(y, 1, toolAmountText(added));
@@ -218,7 +219,8 @@ QStringList documentInputLines(ToolMode mode, const PanelEntries& e)
     switch (mode) {
     case ToolMode::Bank:
         return {QStringLiteral("每年追加本金：") + tab + e.deposit + tabs(4) + QStringLiteral("追加本金年数：") + tab + e.depositYears,
-                QStringLiteral("年利率：") + tab + e.rate + tabs(6) + QStringLiteral("计算年数：") + tabs(3) + e.years};
+                QStringLiteral("年利率：") + tab + e.rate + tabs(6) + QStringLiteral("计算年数：") + tabs(3) + e.years,
+                kInterestTaxLabel + tab + (e.interestTax.isEmpty() ? interestTaxChoices().front() : e.interestTax)};
     case ToolMode::PacificAnnuity:
         return {ageAndSex, premium};
     case ToolMode::PingAnAnnuity:
@@ -228,6 +230,31 @@ QStringList documentInputLines(ToolMode mode, const PanelEntries& e)
         break;
     }
     return {};
+}
+
+const QStringList& interestTaxChoices()
+{
+    static const QStringList list = {QStringLiteral("20%（1999—2007年）"), QStringLiteral("5%（2007—2008年）"),
+                                     QStringLiteral("0（2008年10月起免征）")};
+    return list;
+}
+
+const QVector<int>& interestTaxPercents()
+{
+    static const QVector<int> percents = {20, 5, 0};
+    return percents;
+}
+
+QString interestTaxChoiceOf(int percent)
+{
+    const qsizetype index = interestTaxPercents().indexOf(percent);
+    return index < 0 ? QString() : interestTaxChoices()[index];
+}
+
+int interestTaxOfChoice(const QString& choice)
+{
+    const qsizetype index = interestTaxChoices().indexOf(choice);
+    return index < 0 ? -1 : interestTaxPercents()[index];
 }
 
 int yearsOfChoice(const QString& choice)

@@ -7,13 +7,15 @@
 // Warning: the annuity rates come from the configured insurer's product book (Px_NJPO and
 // Px_NJZN for China Pacific, Px_NianJin_M and Px_NianJin_F for Ping An). A book without the
 // row for the entry age makes the calculation fail with a message naming the age; it never
-// yields a grid of zeros. Amounts are kept in single precision, as the window always did.
+// yields a grid of zeros. Amounts are computed in double precision and shown rounded to the
+// cent: single precision would invent cents the client sees (115,454.03 for 115,454.00).
 #pragma once
 
 #include "preview/DisplayTable.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <optional>
@@ -40,6 +42,17 @@ const QStringList& frequencyChoices();  // "每年领取", "每月领取"
 const QStringList& methodChoices();     // "方式一", "方式二", "方式三"
 inline const QString kDefaultYears = QStringLiteral("40年");
 inline const QString kDefaultRate = QStringLiteral("1.75%");
+
+// The tax on bank interest by the years it applied: 20 % (1999–2007, the bank panel's
+// default), 5 % (2007–2008), none since October 2008. The choices name the years; the
+// percents follow them in the same order.
+const QStringList& interestTaxChoices();  // "20%（1999—2007年）", "5%（2007—2008年）", "0（2008年10月起免征）"
+const QVector<int>& interestTaxPercents();  // 20, 5, 0
+inline constexpr int kDefaultInterestTaxPercent = 20;
+inline const QString kInterestTaxLabel = QStringLiteral("利息税：");
+// The choice of a percent (empty when it is none of them), and the percent of a choice (-1).
+QString interestTaxChoiceOf(int percent);
+int interestTaxOfChoice(const QString& choice);
 // The China Life panel's only content.
 inline const QString kAnnuityInProgress = QStringLiteral("正在制作中...");
 
@@ -62,6 +75,7 @@ struct BankInput {
     int depositYears = 20;  // 追加本金年数
     double rate = 1.75;     // 年利率 in per cent
     int years = 40;         // 计算年数
+    int interestTaxPercent = kDefaultInterestTaxPercent;  // 利息税: 20, 5 or 0
 };
 
 // A rate of the product book: the value of `column` in the row of `table` whose Age is `age`;
@@ -87,9 +101,11 @@ ToolGrid BankDeposit(const BankInput& input);
 struct PanelEntries {
     QString age, sex, premium, frequency, method;  // annuity panels
     QString deposit, depositYears, rate, years;    // bank panel (years also annuity panels)
+    QString interestTax;                           // bank panel: the chosen 利息税 (default when empty)
 };
 // The input lines of the document: label, tab, value, with the tab runs that line the values
-// up ("年利率：\t1.75%\t\t\t\t\t\t计算年数：\t\t\t40年"). None for China Life.
+// up ("年利率：\t1.75%\t\t\t\t\t\t计算年数：\t\t\t40年"); the bank's last line states the tax
+// on interest used ("利息税：\t20%（1999—2007年）"). None for China Life.
 QStringList documentInputLines(ToolMode mode, const PanelEntries& entries);
 
 // The number of years of a choice such as "40年" (0 when it is none of the list).

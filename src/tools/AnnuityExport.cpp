@@ -15,6 +15,8 @@ AnnuityDocumentInput annuityDocumentInput(ToolMode mode, const PanelEntries& ent
     AnnuityDocumentInput input;
     input.bank = mode == ToolMode::Bank;
     input.inputLines = documentInputLines(mode, entries);
+    if (const int percent = interestTaxOfChoice(entries.interestTax); percent >= 0)
+        input.interestTaxPercent = percent;
     for (int r = 0; r < grid.rowCount(); ++r)
         input.grid.rows.append(grid.row(r));
     const ChartGeometry geometry = toolChartGeometry(grid, mode);

@@ -9,25 +9,25 @@ namespace {
 
 constexpr double kNoBound = std::numeric_limits<double>::infinity();
 
-float progressive(const QVector<TaxBracket>& table, float taxable, TaxResult& result)
+double progressive(const QVector<TaxBracket>& table, double taxable, TaxResult& result)
 {
     if (taxable < 0)
         return 0;
     const TaxBracket& bracket = bracketOf(table, taxable);
     result.rate = bracket.rate;
     result.quickDeduction = bracket.quickDeduction;
-    return taxable * float(bracket.rate) - float(bracket.quickDeduction);
+    return taxable * bracket.rate - bracket.quickDeduction;
 }
 
 // Services, author's remuneration, royalties and leases: 20 % of the payment less 800 (up to
 // 4,000) or less a fifth; large service fees pay a surcharge, author's fees 30 % less.
-float remuneration(const TaxInput& in, TaxResult& result)
+double remuneration(const TaxInput& in, TaxResult& result)
 {
-    const float income = float(in.amount);
-    const float taxable = income <= 4000 ? income - 800 : income * 0.8f;
+    const double income = in.amount;
+    const double taxable = income <= 4000 ? income - 800 : income * 0.8;
     result.taxable = taxable;
     result.rate = 0.2;
-    float tax = taxable * 0.2f;
+    double tax = taxable * 0.2;
     if (in.kind == RemunerationKind::Services && taxable > 20000) {
         if (taxable <= 50000) {
             result.rate = 0.3;
@@ -36,10 +36,10 @@ float remuneration(const TaxInput& in, TaxResult& result)
             result.rate = 0.4;
             result.quickDeduction = 7000;
         }
-        tax = taxable * float(result.rate) - float(result.quickDeduction);
+        tax = taxable * result.rate - result.quickDeduction;
     } else if (in.kind == RemunerationKind::Authors) {
         result.reduction = 0.3;
-        tax = tax * 0.7f;
+        tax = tax * 0.7;
     }
     return tax;
 }
@@ -85,35 +85,35 @@ double wageDeduction(WageRules rules)
 TaxResult CalcIncomeTax(const TaxInput& in)
 {
     TaxResult result;
-    float tax = 0;
+    double tax = 0;
     switch (in.category) {
     case TaxCategory::Wages:
-        result.taxable = float(in.amount) - float(in.deduction);
+        result.taxable = in.amount - in.deduction;
         tax = progressive(wageBrackets(in.rules), result.taxable, result);
         break;
     case TaxCategory::Business:
-        result.taxable = float(in.amount) - (float(in.cost) + float(in.expenses) + float(in.loss));
+        result.taxable = in.amount - (in.cost + in.expenses + in.loss);
         tax = progressive(businessBrackets(), result.taxable, result);
         break;
     case TaxCategory::Contract:
-        result.taxable = float(in.amount) - float(in.deduction) * float(in.months);
+        result.taxable = in.amount - in.deduction * in.months;
         tax = progressive(businessBrackets(), result.taxable, result);
         break;
     case TaxCategory::Remuneration:
         tax = remuneration(in, result);
         break;
     case TaxCategory::PropertyTransfer:
-        result.taxable = float(in.amount) - float(in.original) - float(in.expenses);
+        result.taxable = in.amount - in.original - in.expenses;
         result.rate = 0.2;
-        tax = result.taxable * 0.2f;
+        tax = result.taxable * 0.2;
         break;
     case TaxCategory::Interest:
-        result.taxable = float(in.amount);
+        result.taxable = in.amount;
         result.rate = 0.2;
-        tax = result.taxable * 0.2f;
+        tax = result.taxable * 0.2;
         break;
     }
-    result.tax = tax > 0 ? tax : 0.0f;
+    result.tax = tax > 0 ? tax : 0.0;
     return result;
 }
 
@@ -153,8 +153,8 @@ QStringList taxTipLines(TaxCategory category, WageRules rules)
                     QStringLiteral("3、应纳税额  = 应税所得额 * 适用税率 - 速算扣除数 ；"),
                     QStringLiteral("4、适用税率 = 3%至45%的七级超额累进税率（按月换算后的综合所得税率表）。")};
         return {QStringLiteral("1、应税前扣除的项目：[1]独子女费[2] 住房增量贴 [3]公积金 [4]教育费 [5]医疗保险；"),
-                QStringLiteral("2、应税所得额 = 月工资、薪金收入 - 880 ；"),
-                QStringLiteral("3、应纳税额  = 应税所得额 * 适用税率 - 速算扣除数 = (月收入 - 880) * 适用税率 - 速算扣除数 ；"),
+                QStringLiteral("2、应税所得额 = 月工资、薪金收入 - 800 ；"),
+                QStringLiteral("3、应纳税额  = 应税所得额 * 适用税率 - 速算扣除数 = (月收入 - 800) * 适用税率 - 速算扣除数 ；"),
                 QStringLiteral("4、适用税率 = 5%至45%的九级超额累进税率。")};
     case TaxCategory::Business:
         return {QStringLiteral("1、年应纳税额 = (纳税年度收入总额 - (成本 + 费用 + 损失)) * 适用税率 - 速算扣除数 ；"),

@@ -1,12 +1,13 @@
 // The personal income tax of one income item, by the six categories of the tax window, with
 // the window's texts (categories, panel labels, tips).
 //
-// The rules of the window are those of their time (a deduction of 800 a month, nine wage
-// brackets). Wages may instead be taxed by today's monthly table (WageRules::Current: a
-// deduction of 5,000 and seven brackets from 3 % to 45 %; source in data/tools/README.md).
+// Wages are taxed by today's monthly table unless the earlier rules are chosen
+// (WageRules::Current, the default: a deduction of 5,000 and seven brackets from 3 % to 45 %,
+// source in data/tools/README.md; WageRules::Described: 800 a month and nine brackets). The
+// other categories keep the rules of their time.
 //
-// Warning: the tax is computed in single precision, as the window always did; show it with
-// toolAmountText (two decimals).
+// The tax is computed in double precision and shown with toolAmountText (two decimals):
+// single precision would invent yuan on large amounts (449,984,288.00 for 449,984,265.00).
 #pragma once
 
 #include <QString>
@@ -21,8 +22,9 @@ inline constexpr int kTaxCategoryCount = 6;
 // The option buttons of the remuneration panel, in order.
 enum class RemunerationKind { Services = 0, Authors, RoyaltiesAndLeases };
 
-// Which wage table applies: the window's own (default) or today's.
+// Which wage table applies: the earlier one ("原税制") or today's ("现行税制", the default).
 enum class WageRules { Described = 0, Current };
+inline constexpr WageRules kDefaultWageRules = WageRules::Current;
 
 // One bracket of a progressive table: taxable amounts up to and including `upTo` (the last
 // bracket has no bound).
@@ -43,19 +45,19 @@ double wageDeduction(WageRules rules);
 struct TaxInput {
     TaxCategory category = TaxCategory::Wages;
     double amount = 0;        // the panel's first amount (income; the one amount of panel 5)
-    double deduction = 800;   // 应减除费用额 (wages), 月允许减除费用额 (contract)
+    double deduction = 5000;  // 应减除费用额 (wages), 月允许减除费用额 (contract)
     double cost = 0;          // 成本
     double expenses = 0;      // 费用 (business), 合理费用 (property transfer)
     double loss = 0;          // 损失
     double original = 0;      // 财产原值
     int months = 12;          // 月份数
     RemunerationKind kind = RemunerationKind::Services;
-    WageRules rules = WageRules::Described;
+    WageRules rules = kDefaultWageRules;
 };
 
 struct TaxResult {
-    float tax = 0;             // never below 0
-    float taxable = 0;         // T as the rule computes it (may be negative)
+    double tax = 0;            // never below 0
+    double taxable = 0;        // T as the rule computes it (may be negative)
     double rate = 0;           // the rate applied to T
     double quickDeduction = 0;
     double reduction = 0;      // 0.3 for author's remuneration
@@ -69,8 +71,8 @@ const QStringList& remunerationKindNames();
 // "原税制", "现行税制" (the choice of the wages panel).
 const QStringList& wageRuleNames();
 // The tip lines of a panel (wages by the chosen rules).
-QStringList taxTipLines(TaxCategory category, WageRules rules = WageRules::Described);
+QStringList taxTipLines(TaxCategory category, WageRules rules = kDefaultWageRules);
 // The tip text: the lines joined by CR LF.
-QString taxTipText(TaxCategory category, WageRules rules = WageRules::Described);
+QString taxTipText(TaxCategory category, WageRules rules = kDefaultWageRules);
 
 } // namespace ance

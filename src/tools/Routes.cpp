@@ -36,6 +36,12 @@ QString checkRouteStops(const QString& from, const QString& to, int* emptyField)
             *emptyField = 1;
         return QStringLiteral("目的地") + tail;
     }
+    // The same stop at both ends is no journey: every line through it would be "direct".
+    if (from.trimmed() == to.trimmed()) {
+        if (emptyField)
+            *emptyField = 1;
+        return kSameStopsMessage;
+    }
     return {};
 }
 

@@ -38,8 +38,10 @@ bool stopMatches(const QString& name, const QString& stop);
 // The stops of a `PassBy` text.
 QStringList splitStops(const QString& passBy);
 
-// The message for an empty start or destination (after trimming), or an empty string when both
-// are given. `emptyField` receives 0 for the start, 1 for the destination.
+// The message for an empty start or destination (after trimming) or for the same stop at both
+// ends, or an empty string when the two are usable. `emptyField` receives the field to correct:
+// 0 for the start, 1 for the destination.
+inline const QString kSameStopsMessage = QStringLiteral("起点和终点相同");
 QString checkRouteStops(const QString& from, const QString& to, int* emptyField = nullptr);
 
 // One city's lines, in table order.

@@ -1,6 +1,8 @@
 #include "AnalystFixture.h"
 
+#include "analysis/OfferedAnalysis.h"
 #include "analysis/Questionnaire.h"
+#include "core/Ini.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -448,6 +450,53 @@ TEST_F(QuestionnaireCliTest, StrictAnswersFileAndPlanName)
     QString err;
     EXPECT_NE(cli({"questionnaire", "--family", "王家", "--answers", folder.path()}, nullptr, &err), 0);
     EXPECT_TRUE(err.contains(QStringLiteral("这是一个文件夹，不是文件"))) << err.toStdString();
+}
+
+// Under China Life the analysis records are the questionnaire's: `analysis` reports them as
+// such, never as needs-analysis figures, and has no needs report or inputs to set.
+TEST_F(QuestionnaireCliTest, AnalysisUnderChinaLifeReportsTheQuestionnaire)
+{
+    run(kFamilyAnswers, {QStringLiteral("--generate"), QStringLiteral("--plan"), QStringLiteral("问卷方案")});
+    QString out, err;
+    ASSERT_EQ(cli({QStringLiteral("analysis"), QStringLiteral("--family"), QStringLiteral("王家")}, &out, &err), 0) << err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(out.toUtf8()).object();
+    EXPECT_EQ(report["analysis"].toString(), QStringLiteral("questionnaire"));
+    EXPECT_EQ(report["insurer"].toString(), QStringLiteral("国寿"));
+    EXPECT_FALSE(report.contains(QStringLiteral("outgoings"))) << out.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("balance")));
+    const QJsonArray members = report["members"].toArray();
+    ASSERT_EQ(members.size(), 2);  // the adults
+    const QJsonObject respondent = members[0].toObject();
+    EXPECT_EQ(respondent["name"].toString(), QStringLiteral("王强"));
+    EXPECT_TRUE(respondent["answered"].toBool());
+    EXPECT_EQ(respondent["kind"].toString(), QStringLiteral("家庭问卷"));
+    EXPECT_EQ(respondent["ranking"].toArray().first().toString(), QStringLiteral("意外保障需求"));
+    EXPECT_EQ(members[1].toObject()["name"].toString(), QStringLiteral("赵敏"));
+    EXPECT_FALSE(members[1].toObject()["answered"].toBool());
+
+    const QString inputs = write(QStringLiteral("inputs.json"), R"({"family": {"F04": 1000}})");
+    for (const QStringList& extra : {QStringList{QStringLiteral("--out"), folder.file(QStringLiteral("报告.docx"))},
+                                     QStringList{QStringLiteral("--set"), inputs}}) {
+        EXPECT_NE(cli(QStringList{QStringLiteral("analysis"), QStringLiteral("--family"), QStringLiteral("王家")} + extra, &out, &err), 0);
+        EXPECT_TRUE(err.contains(QStringLiteral("国寿的需求分析是问卷推荐"))) << err.toStdString();
+        EXPECT_TRUE(out.isEmpty());
+    }
+}
+
+// The questionnaire's templates are China Life's: another insurer's agent is refused at once,
+// and nothing is written.
+TEST_F(QuestionnaireCliTest, RefusedUnderAnotherInsurer)
+{
+    for (const auto& [company, shortName] : {std::pair{"中国太平洋人寿保险股份有限公司", "太平洋"}, {"中国平安人寿保险股份有限公司", "平安"}}) {
+        ASSERT_TRUE(WriteIniValue(QStringLiteral("Main"), QStringLiteral("公司"), QString::fromUtf8(company),
+                                  home + QStringLiteral("/Aveno.ini")));
+        QString err;
+        run(kFamilyAnswers, {QStringLiteral("--generate"), QStringLiteral("--plan"), QStringLiteral("问卷方案")}, 1, &err);
+        EXPECT_EQ(err.trimmed(), questionnaireNotOfferedMessage(QString::fromUtf8(shortName)));
+    }
+    QString out;
+    ASSERT_EQ(cli({QStringLiteral("plans"), QStringLiteral("--family"), QStringLiteral("王家")}, &out), 0);
+    EXPECT_FALSE(out.contains(QStringLiteral("问卷方案"))) << out.toStdString();
 }
 
 } // namespace

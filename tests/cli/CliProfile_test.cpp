@@ -69,7 +69,7 @@ TEST_F(CliProfileTest, RefusesTooLongValuesAndUnknownOptionsWritingNothing)
         {{"--name", QString(60, QChar(u'长')), "--agent-no", "B1"}, "“用户姓名”最多20个字符，现在是60个。"},
         {{"--agent-no", "B1", "--licence", QString(26, u'9')}, "“展业证书号”最多25个字符"},
         {{"--company-zip", "1000000"}, "“邮政编码”最多6个字符"},
-        {{"--agent-no", "B1", "--nickname", "小李"}, "不认识的参数：--nickname"},
+        {{"--agent-no", "B1", "--nickname", "小李"}, "profile 命令没有参数 --nickname"},
         {{"--agent-no"}, "参数 --agent-no 缺少取值"},
     };
     for (const Case& c : cases) {

@@ -60,3 +60,18 @@ TEST(RoundingTest, NoNegativeZero)
 }
 
 } // namespace
+
+// Large amounts keep the digit they have: only a value next to a half counts as one.
+TEST(RoundingTest, LargeAmountsAreNotAllHalves)
+{
+    EXPECT_DOUBLE_EQ(roundHalfEven(123456789.01, 2), 123456789.01);
+    EXPECT_DOUBLE_EQ(roundHalfEven(5000000.01, 2), 5000000.01);
+    EXPECT_DOUBLE_EQ(roundHalfEven(1728395.046, 2), 1728395.05);
+    EXPECT_DOUBLE_EQ(roundHalfUp(987654321.004, 2), 987654321.0);
+    EXPECT_DOUBLE_EQ(roundHalfAway(-987654321.006, 2), -987654321.01);
+    // Typed halves of large amounts are still halves.
+    EXPECT_DOUBLE_EQ(roundHalfEven(12345678.125, 2), 12345678.12);
+    EXPECT_DOUBLE_EQ(roundHalfEven(12345678.135, 2), 12345678.14);
+    EXPECT_DOUBLE_EQ(roundHalfUp(12345678.135, 2), 12345678.14);
+    EXPECT_DOUBLE_EQ(roundHalfEven(2500000001.5), 2500000002.0);
+}

@@ -421,5 +421,24 @@ TEST_F(ProposalTest, MemoDocumentsUseTheEditorText)
     EXPECT_EQ(todayCount(), 0);  // memo documents are not proposals
 }
 
+
+// The Word file and the PDF of one proposal count once together, in either order; the same
+// format again, or another plan's figures, count again.
+TEST_F(ProposalTest, WordAndPdfOfOneProposalCountOnce)
+{
+    auto make = [this](bool pdf) {
+        options.forPdf = pdf;
+        generate();
+        return todayCount();
+    };
+    EXPECT_EQ(make(false), 1);
+    EXPECT_EQ(make(true), 1);   // the PDF of the same proposal
+    EXPECT_EQ(make(true), 2);   // another PDF: another copy handed out
+    EXPECT_EQ(make(false), 2);  // its Word file
+    input.planDetail.rows.back().back() += QStringLiteral("0");  // changed figures: a new proposal
+    EXPECT_EQ(make(true), 3);
+    EXPECT_EQ(make(false), 3);
+}
+
 } // namespace
 } // namespace ance::test

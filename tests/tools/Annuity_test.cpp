@@ -60,6 +60,50 @@ TEST(BankDeposit, DepositsEarnFromTheNextYearLessTax)
     EXPECT_NEAR(t.number(21, 4), before + std::round(before * 1.75 * 0.8) / 100, 0.02);
 }
 
+// The interest is taxed at the rate of the chosen years; 20 % unless another is chosen.
+TEST(BankDeposit, InterestTaxOfTheChosenYears)
+{
+    struct Case {
+        int percent;
+        const char* year2Interest;  // 1000 × 1.75 % less the tax
+        const char* year2Balance;
+    };
+    const Case cases[] = {{20, "14.00", "2014.00"}, {5, "16.62", "2016.62"}, {0, "17.50", "2017.50"}};
+    for (const Case& c : cases) {
+        BankInput in{1000, 20, 1.75, 40};
+        in.interestTaxPercent = c.percent;
+        const DisplayTable t = BankDeposit(in).table;
+        EXPECT_EQ(t.cell(2, 3), QString::fromUtf8(c.year2Interest)) << c.percent;
+        EXPECT_EQ(t.cell(2, 4), QString::fromUtf8(c.year2Balance)) << c.percent;
+    }
+    EXPECT_EQ(BankInput().interestTaxPercent, 20);
+    EXPECT_EQ(interestTaxChoices(),
+              QStringList({"20%（1999—2007年）", "5%（2007—2008年）", "0（2008年10月起免征）"}));
+    for (int percent : {20, 5, 0})
+        EXPECT_EQ(interestTaxOfChoice(interestTaxChoiceOf(percent)), percent);
+    EXPECT_EQ(interestTaxOfChoice(QStringLiteral("10%")), -1);
+    EXPECT_TRUE(interestTaxChoiceOf(10).isEmpty());
+}
+
+// Amounts of nine digits keep their cents: single precision rounded them to whole or even
+// tens of yuan.
+TEST(ToolPrecision, LargeAmountsKeepTheirCents)
+{
+    const DisplayTable bank = BankDeposit(BankInput{123456789, 20, 1.75, 40}).table;
+    // 123,456,789 × 1.75 % × 0.8 = 1,728,395.046.
+    EXPECT_EQ(bank.row(2), QStringList({"2", "123456789.00", "246913578.00", "1728395.05", "248641973.05"}));
+
+    // China Pacific: 0.3 × 123,456,789 in year 1, then 560 × 123,456,789 × 0.7 / 7000 a year.
+    const DisplayTable pacific = PacificAnnuity(annuity(60, true, 123456789, 10), handMadeRates()).table;
+    EXPECT_EQ(pacific.row(1), QStringList({"1/60", "37037036.70", "37037036.70"}));
+    EXPECT_EQ(pacific.row(2), QStringList({"2/61", "6913580.18", "43950616.88"}));
+
+    // Ping An 方式一: 400 × 123,456,789 / 10000 a year.
+    const DisplayTable pingAn = PingAnAnnuity(annuity(40, true, 123456789, 10, 0), handMadeRates()).table;
+    EXPECT_EQ(pingAn.cell(1, 2), QStringLiteral("4938271.56"));
+    EXPECT_EQ(pingAn.cell(10, 3), QStringLiteral("49382715.60"));
+}
+
 TEST(BankDeposit, RowsAreTheLongerOfDepositAndShownYears)
 {
     EXPECT_EQ(BankDeposit(BankInput{1000, 30, 2, 20}).table.yearCount(), 30);
@@ -235,8 +279,12 @@ TEST(ToolDocument, InputLinesAsTheWindowShowsThem)
     e.depositYears = QStringLiteral("20");
     e.rate = QStringLiteral("1.75%");
     e.years = QStringLiteral("40年");
+    // The bank's last line states the tax on interest: the default when none was chosen.
     EXPECT_EQ(documentInputLines(ToolMode::Bank, e),
-              QStringList({"每年追加本金：\t1000\t\t\t\t追加本金年数：\t20", "年利率：\t1.75%\t\t\t\t\t\t计算年数：\t\t\t40年"}));
+              QStringList({"每年追加本金：\t1000\t\t\t\t追加本金年数：\t20", "年利率：\t1.75%\t\t\t\t\t\t计算年数：\t\t\t40年",
+                           "利息税：\t20%（1999—2007年）"}));
+    e.interestTax = QStringLiteral("5%（2007—2008年）");
+    EXPECT_EQ(documentInputLines(ToolMode::Bank, e).back(), QStringLiteral("利息税：\t5%（2007—2008年）"));
     e.age = QStringLiteral("40");
     e.sex = QStringLiteral("女");
     e.premium = QStringLiteral("100000");

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace ance::test {
@@ -37,9 +39,14 @@ TEST(CliTax, WorkedExamples)
         double quick;
     };
     const QVector<Case> cases = {
-        {{"--category", "0", "--amount", "2800", "--deduction", "800"}, 175, 2000, 0.1, 25},
-        {{"--category", "0", "--amount", "2800"}, 175, 2000, 0.1, 25},  // 800 by default
+        {{"--category", "0", "--amount", "2800", "--deduction", "800", "--old"}, 175, 2000, 0.1, 25},
+        {{"--category", "0", "--amount", "2800", "--deduction", "800"}, 60, 2000, 0.03, 0},  // today's table
+        {{"--category", "0", "--amount", "2800", "--old"}, 175, 2000, 0.1, 25},  // 原税制: 800 by default
+        {{"--category", "0", "--amount", "8000"}, 90, 3000, 0.03, 0},           // 现行税制 by default
+        {{"--category", "0", "--amount", "2800"}, 0, -2200, 0, 0},
         {{"--category", "0", "--amount", "8000", "--current"}, 90, 3000, 0.03, 0},
+        {{"--category", "0", "--amount", "999999999.99", "--old"}, 449984265, 999999199.99, 0.45, 15375},
+        {{"--category=0", "--amount=2800", "--old"}, 175, 2000, 0.1, 25},  // --name=value
         {{"--category", "3", "--amount", "30000"}, 5200, 24000, 0.3, 2000},
         {{"--category", "3", "--amount", "30000", "--kind", "稿酬所得"}, 3360, 24000, 0.2, 0},
         {{"--category", "3", "--amount", "4000.01"}, 640, 3200.01, 0.2, 0},
@@ -70,6 +77,9 @@ TEST(CliTax, BadInputIsRefusedWithAReason)
         {{"--category", "3", "--amount", "100", "--kind", "工资"}, "--kind"},
         {{"--category", "2", "--amount", "100", "--months", "x"}, "--months"},
         {{"--category", "1", "--amount", "100", "--current"}, "现行税制"},
+        {{"--category", "1", "--amount", "100", "--old"}, "原税制"},
+        {{"--category", "0", "--amount", "100", "--old", "--current"}, "只能选一个"},
+        {{"--category", "0", "--amount", "100", "--bogus", "1"}, "tax 命令没有参数 --bogus"},
     };
     for (const auto& [args, reason] : cases) {
         QString out, err;
@@ -112,6 +122,37 @@ TEST_F(CliToolsHome, BankDepositExample)
     EXPECT_EQ(rowOf(grid, 1), QStringList({"1", "1000.00", "1000.00", "0.00", "1000.00"}));
     EXPECT_EQ(rowOf(grid, 2), QStringList({"2", "1000.00", "2000.00", "14.00", "2014.00"}));
     EXPECT_EQ(rowOf(grid, 21)[1], QStringLiteral("0.00"));
+}
+
+TEST(CliTax, RulesAndDeductionAreReported)
+{
+    QString out, err;
+    ASSERT_EQ(runCli({"tax", "--category", "0", "--amount", "8000"}, &out, &err), 0) << err.toStdString();
+    EXPECT_EQ(json(out)["rules"].toString(), QStringLiteral("现行税制"));
+    EXPECT_DOUBLE_EQ(json(out)["deduction"].toDouble(), 5000);
+    ASSERT_EQ(runCli({"tax", "--category", "0", "--amount", "8000", "--old"}, &out, &err), 0) << err.toStdString();
+    EXPECT_EQ(json(out)["rules"].toString(), QStringLiteral("原税制"));
+    EXPECT_DOUBLE_EQ(json(out)["deduction"].toDouble(), 800);
+}
+
+TEST_F(CliToolsHome, BankInterestTaxOfTheChosenYears)
+{
+    const QVector<std::tuple<QString, QString, int>> cases = {
+        {"", "14.00", 20}, {"20", "14.00", 20}, {"5", "16.62", 5}, {"0", "17.50", 0}};
+    for (const auto& [tax, interest, percent] : cases) {
+        QStringList args{"bank", "--deposit", "1000", "--deposit-years", "20", "--rate", "1.75", "--years", "40"};
+        if (!tax.isEmpty())
+            args << "--interest-tax" << tax;
+        QString out, err;
+        ASSERT_EQ(run(args, &out, &err), 0) << err.toStdString();
+        EXPECT_EQ(rowOf(json(out)["grid"].toObject(), 2)[3], interest) << tax.toStdString();
+        EXPECT_EQ(json(out)["interestTax"].toInt(), percent);
+    }
+    QString out, err;
+    EXPECT_NE(run({"bank", "--deposit", "1000", "--deposit-years", "20", "--rate", "1.75", "--years", "40", "--interest-tax", "10"},
+                  &out, &err),
+              0);
+    EXPECT_TRUE(err.contains(QStringLiteral("--interest-tax"))) << err.toStdString();
 }
 
 TEST_F(CliToolsHome, BankRefusals)
@@ -205,12 +246,29 @@ TEST_F(CliToolsHome, BankDocument)
         if (block.toObject()["text"].toString().startsWith(QStringLiteral("每年追加本金")))
             EXPECT_NE(block.toObject()["align"].toString(), QStringLiteral("right"));
     EXPECT_TRUE(texts.contains(QStringLiteral("重要申明：以上利息税固定为20%。")));
+    EXPECT_TRUE(texts.join('|').contains(QStringLiteral("利息税：\t20%（1999—2007年）"))) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("软件说明：")) || texts.join('|').contains(QStringLiteral("软件说明：")));
     const auto found = tables(document);
     ASSERT_FALSE(found.isEmpty());
     // 40 years: titles, years 1-20 and 25, 30, 35, 40.
     EXPECT_EQ(found.back()["rows"].toInt(), 25);
     EXPECT_GE(document["pictures"].toInt(), 1);  // the chart
+}
+
+// The document states the tax on interest the grid used.
+TEST_F(CliToolsHome, BankDocumentStatesTheInterestTax)
+{
+    const QString file = temp.file(QStringLiteral("免税.docx"));
+    QString out, err;
+    ASSERT_EQ(run({"bank", "--deposit", "1000", "--deposit-years", "20", "--rate", "1.75", "--years", "40", "--interest-tax", "0",
+                   "--out", file},
+                  &out, &err),
+              0)
+        << err.toStdString();
+    const QString all = paragraphTexts(readDocx(file)).join('|');
+    EXPECT_TRUE(all.contains(QStringLiteral("利息税：\t0（2008年10月起免征）"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("重要申明：以上利息未扣利息税（2008年10月起免征）。"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("利息税固定为20%")));
 }
 
 } // namespace

@@ -111,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(Wages, IncomeTaxTest, ::testing::Values(
     TaxCase{"Edge80000", wages(80800), "21625.00", 80000, 0.35, 6375},
     TaxCase{"Above80000", wages(80810), "21629.00", 80010, 0.40, 10375},
     TaxCase{"Edge100000", wages(100800), "29625.00", 100000, 0.40, 10375},
-    TaxCase{"Above100000", wages(100810), "29629.50", 100010, 0.45, 15375}),
+    TaxCase{"Above100000", wages(100810), "29629.50", 100010, 0.45, 15375},
+    // The largest amount a field holds: single precision made this 449,984,288.00.
+    TaxCase{"LargestAmount", wages(999999999.99), "449984265.00", 999999199.99, 0.45, 15375}),
     caseName);
 
 // Today's monthly table: deduction 5,000, seven brackets, continuous at every bound.
@@ -128,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(CurrentWages, IncomeTaxTest, ::testing::Values(
     TaxCase{"Edge55000", wages(60000, 5000, WageRules::Current), "12090.00", 55000, 0.30, 4410},
     TaxCase{"Above55000", wages(60100, 5000, WageRules::Current), "12125.00", 55100, 0.35, 7160},
     TaxCase{"Edge80000", wages(85000, 5000, WageRules::Current), "20840.00", 80000, 0.35, 7160},
-    TaxCase{"Above80000", wages(85100, 5000, WageRules::Current), "20885.00", 80100, 0.45, 15160}),
+    TaxCase{"Above80000", wages(85100, 5000, WageRules::Current), "20885.00", 80100, 0.45, 15160},
+    TaxCase{"LargestAmount", wages(999999999.99, 5000, WageRules::Current), "449982590.00", 999994999.99, 0.45, 15160}),
     caseName);
 
 // Business income and contract operations share the five brackets.
@@ -180,6 +183,27 @@ TEST(IncomeTaxTexts, CategoriesAndTips)
     EXPECT_EQ(taxTipLines(TaxCategory::Remuneration).size(), 5);
     EXPECT_TRUE(taxTipText(TaxCategory::Wages, WageRules::Current).contains(QStringLiteral("七级")));
     EXPECT_EQ(wageDeduction(WageRules::Current), 5000);
+}
+
+// Wages default to today's rules; the earlier rules' formula names the 800 they deduct.
+TEST(IncomeTaxTexts, WagesDefaultToTodaysRulesAndTheOldFormulaShowsItsDeduction)
+{
+    EXPECT_EQ(TaxInput().rules, WageRules::Current);
+    EXPECT_EQ(TaxInput().deduction, 5000);
+    EXPECT_EQ(taxTipText(TaxCategory::Wages), taxTipText(TaxCategory::Wages, WageRules::Current));
+    const QString old = taxTipText(TaxCategory::Wages, WageRules::Described);
+    EXPECT_FALSE(old.contains(QStringLiteral("880"))) << old.toStdString();
+    EXPECT_TRUE(old.contains(QStringLiteral("月工资、薪金收入 - 800 ；"))) << old.toStdString();
+    EXPECT_TRUE(old.contains(QStringLiteral("(月收入 - 800) * 适用税率"))) << old.toStdString();
+    EXPECT_EQ(wageDeduction(WageRules::Described), 800);
+}
+
+// Large amounts keep their cents in every category (single precision lost them).
+TEST(IncomeTaxPrecision, LargeAmountsKeepTheirCents)
+{
+    EXPECT_EQ(toolAmountText(CalcIncomeTax(transfer(987654321, 123456789, 0)).tax), QStringLiteral("172839506.40"));
+    EXPECT_EQ(toolAmountText(CalcIncomeTax(interest(123456789.01)).tax), QStringLiteral("24691357.80"));
+    EXPECT_EQ(toolAmountText(CalcIncomeTax(remuneration(123456789, RemunerationKind::Authors)).tax), QStringLiteral("13827160.37"));
 }
 
 // The current wage table in code is the one the data README cites.

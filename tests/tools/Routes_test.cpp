@@ -75,6 +75,10 @@ TEST(RouteLookup, BadInput)
     EXPECT_EQ(checkRouteStops("甲", "", &field), "目的地不能为空，请重新输入。");
     EXPECT_EQ(field, 1);
     EXPECT_EQ(checkRouteStops("甲", "丁"), "");
+    // The same stop at both ends (blanks aside) is refused; the destination is to be corrected.
+    field = -1;
+    EXPECT_EQ(checkRouteStops("甲", " 甲 ", &field), "起点和终点相同");
+    EXPECT_EQ(field, 1);
     const RouteNetwork city = fixtureCity();
     EXPECT_EQ(city.unknownStop("甲", "北"), "没有线路经过“北”，请检查站名。");
     EXPECT_EQ(city.unknownStop("甲", "乙"), "");
@@ -164,6 +168,7 @@ TEST(CliRoute, QueriesAndRefusals)
         {{"--city", "北京", "--from", " ", "--to", "国贸"}, "出发地不能为空"},
         {{"--city", "北京", "--from", "国贸", "--to", ""}, "目的地不能为空"},
         {{"--city", "北京", "--from", "国贸", "--to", "火星"}, "没有线路经过“火星”"},
+        {{"--city", "北京", "--from", "国贸", "--to", "国贸"}, "起点和终点相同"},
         {{"--city", "杭州", "--from", "甲", "--to", "乙"}, "没有城市“杭州”"},
         {{"--city", "北京", "--line", "99号线"}, "没有线路“99号线”"},
     };

@@ -1,6 +1,7 @@
 #include "InsAnalystWindow.h"
 
 #include "InsAnalystDialogs.h"
+#include "core/Clock.h"
 #include "analysis/AnalysisFields.h"
 #include "analysis/NeedsReportDocument.h"
 #include "app/AppInfo.h"
@@ -663,7 +664,7 @@ void InsAnalystWindow::exportToWord()
     save();
     computeReport();
     showSection(shownSection());
-    const QString path = documentPath(outputFolder(), needsReportTitle(), QDateTime::currentDateTime());
+    const QString path = documentPath(outputFolder(), needsReportTitle(), programNow());
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const BuildResult result = ExportNeedsReport(m_report, path);
     QApplication::restoreOverrideCursor();

@@ -2,6 +2,7 @@
 
 #include "InsAnalystWindow.h"
 #include "analysis/AnalysisDb.h"
+#include "analysis/OfferedAnalysis.h"
 #include "app/AppInfo.h"
 #include "app/Company.h"
 #include "app/Environment.h"
@@ -18,9 +19,7 @@ void OpenNeedsAnalysis(QWidget* parent)
         ShowMessage(refusal, kStyleWarning, kProductTitle, parent);
         return;
     }
-    const auto company = ConfiguredCompany();
-    const bool chinaLife = company && company->fullName == companyTable().front().fullName;
-    if (chinaLife)
+    if (offeredAnalysis(ConfiguredCompany()) == OfferedAnalysis::Questionnaire)
         openQuestionnaireWindow(parent);
     else
         OpenFamilyNeedsAnalysis(parent);

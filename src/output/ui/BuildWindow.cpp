@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "app/ui/MainWindow.h"
 #include "clients/Records.h"
+#include "core/Clock.h"
 #include "core/Dates.h"
 #include "core/Prompter.h"
 #include "core/Sqlite.h"
@@ -141,7 +142,7 @@ void BuildWindow::run()
         }
     }
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    QString target = m_target.isEmpty() ? documentPath(outputFolder(), name, QDateTime::currentDateTime()) : m_target;
+    QString target = m_target.isEmpty() ? documentPath(outputFolder(), name, programNow()) : m_target;
     if (html && m_target.isEmpty())
         target = htmlPathFor(target);
     ProposalOptions options;
@@ -150,6 +151,7 @@ void BuildWindow::run()
     options.agentDbPath = appState().databases.agent;
     options.progress = [this](const QString& text) { showProgress(text); };
     options.countChanged = refreshStatistics;
+    options.forPdf = pdf;
     if (proposal) {
         try {
             Db client(appState().databases.client);
@@ -186,7 +188,7 @@ void BuildWindow::runSlides()
             return;
         }
         const QString name = m_slides.values.planName.isEmpty() ? format : m_slides.values.planName;
-        target = documentPath(folder, name, QDateTime::currentDateTime());
+        target = documentPath(folder, name, programNow());
         target = target.left(target.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".pptx");
     }
     QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -273,7 +275,7 @@ void GenerateSlideShowWindow(QWidget* parent, const PreviewData& preview, const 
         const ProposalInput proposal =
             proposalInputFrom(preview, loadedPlan(), client, product, appState().paths.programFolder, programToday());
         input = slideShowInputFrom(proposal, loadedPlan(), client, appState().paths.programFolder,
-                                   QDateTime(programToday(), QTime::currentTime()));
+                                   programNow());
     } catch (const DbError& error) {
         ShowMessage(error.message(), kStyleError, kProductTitle, parent);
         return;

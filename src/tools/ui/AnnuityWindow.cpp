@@ -1,6 +1,7 @@
 #include "AnnuityWindow.h"
 
 #include "app/AppInfo.h"
+#include "core/Clock.h"
 #include "app/Environment.h"
 #include "core/Prompter.h"
 #include "core/Sqlite.h"
@@ -108,6 +109,8 @@ QWidget* AnnuityWindow::buildPanel()
         addEdit(form, QStringLiteral("追加本金年数："), QStringLiteral("depositYears"), QStringLiteral("20"), 2);
         addCombo(form, QStringLiteral("年利率："), QStringLiteral("rate"), rateChoices(), kDefaultRate);
         addCombo(form, QStringLiteral("计算年数："), QStringLiteral("years"), yearChoices(), kDefaultYears);
+        addCombo(form, kInterestTaxLabel, QStringLiteral("interestTax"), interestTaxChoices(),
+                 interestTaxChoiceOf(kDefaultInterestTaxPercent));
         break;
     }
     return panel;
@@ -189,6 +192,7 @@ PanelEntries AnnuityWindow::entries() const
     e.depositYears = text(QStringLiteral("depositYears"));
     e.rate = text(QStringLiteral("rate"));
     e.years = text(QStringLiteral("years"));
+    e.interestTax = text(QStringLiteral("interestTax"));
     return e;
 }
 
@@ -202,7 +206,8 @@ bool AnnuityWindow::compute()
     const PanelEntries e = entries();
     ToolGrid result;
     if (m_mode == ToolMode::Bank) {
-        result = BankDeposit(BankInput{e.deposit.toDouble(), e.depositYears.toInt(), rateOfChoice(e.rate), yearsOfChoice(e.years)});
+        result = BankDeposit(BankInput{e.deposit.toDouble(), e.depositYears.toInt(), rateOfChoice(e.rate), yearsOfChoice(e.years),
+                                       interestTaxOfChoice(e.interestTax)});
     } else {
         AnnuityInput in;
         in.age = e.age.toInt();
@@ -272,7 +277,7 @@ void AnnuityWindow::exportToWord()
         return;
     appState().modeText = QStringLiteral("年金");
     const QString path =
-        documentPath(outputFolder(), annuityDocumentTitle(m_mode == ToolMode::Bank), QDateTime::currentDateTime());
+        documentPath(outputFolder(), annuityDocumentTitle(m_mode == ToolMode::Bank), programNow());
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const BuildResult result = ExportAnnuityDocument(m_mode, entries(), m_result, path);
     QApplication::restoreOverrideCursor();

@@ -25,7 +25,7 @@ public:
 
     ToolMode mode() const { return m_mode; }
     // Controls by name: "age", "sex", "premium", "frequency", "method", "years", "deposit",
-    // "depositYears", "rate" (of the visible panel).
+    // "depositYears", "rate", "interestTax" (of the visible panel).
     QLineEdit* edit(const QString& name) const;
     QComboBox* combo(const QString& name) const;
     SkinButton* computeButton() const { return m_compute; }

@@ -92,10 +92,11 @@ QWidget* TaxWindow::buildPanel(int category)
     switch (TaxCategory(category)) {
     case TaxCategory::Wages:
         addField(form, category, QStringLiteral("月实际收入额："), zero());
-        addField(form, category, QStringLiteral("应减除费用额："), QStringLiteral("800.00"));
+        addField(form, category, QStringLiteral("应减除费用额："), toolAmountText(wageDeduction(kDefaultWageRules)));
         m_rules = new QComboBox(panel);
         m_rules->setObjectName(QStringLiteral("rules"));
         m_rules->addItems(wageRuleNames());
+        m_rules->setCurrentIndex(int(kDefaultWageRules));
         form->addRow(QStringLiteral("税制："), m_rules);
         connect(m_rules, &QComboBox::currentIndexChanged, this, &TaxWindow::rulesChanged);
         break;
@@ -207,7 +208,7 @@ void TaxWindow::compute()
     const int category = m_category->currentIndex();
     TaxInput input;
     input.category = TaxCategory(category);
-    input.rules = m_rules ? WageRules(m_rules->currentIndex()) : WageRules::Described;
+    input.rules = m_rules ? WageRules(m_rules->currentIndex()) : kDefaultWageRules;
     QVector<double> values;
     for (const auto& [label, edit] : m_fields[category]) {
         const FieldValue read = readAmountField(edit->text(), bare(label), kFieldChars, true);

@@ -4,6 +4,7 @@
 
 #include "app/Environment.h"
 #include "clients/Records.h"
+#include "core/Dates.h"
 #include "core/Ini.h"
 #include "core/Sqlite.h"
 #include "output/Delivery.h"
@@ -100,20 +101,24 @@ private slots:
         QCOMPARE(window.categoryBox()->count(), 6);
         QCOMPARE(window.categoryBox()->currentIndex(), 0);
         QLineEdit* income = window.field(0, QStringLiteral("月实际收入额"));
-        QCOMPARE(window.field(0, QStringLiteral("应减除费用额"))->text(), QStringLiteral("800.00"));
-        typeInto(income, QStringLiteral("2800"));
-        QTest::mouseClick(window.computeButton(), Qt::LeftButton);
-        QCOMPARE(income->text(), QStringLiteral("2800.00"));  // left: formatted
-        QCOMPARE(window.result()->text(), QStringLiteral("175.00"));
-        QVERIFY(window.result()->isReadOnly());
-
-        // Today's rules: deduction 5,000 and the seven brackets.
-        choose(window.rulesBox(), QStringLiteral("现行税制"));
+        // Today's rules by default: deduction 5,000 and the seven brackets.
+        QCOMPARE(window.rulesBox()->currentText(), QStringLiteral("现行税制"));
         QCOMPARE(window.field(0, QStringLiteral("应减除费用额"))->text(), QStringLiteral("5000.00"));
         QVERIFY(window.tips(0)->text().contains(QStringLiteral("七级")));
         typeInto(income, QStringLiteral("8000"));
         QTest::mouseClick(window.computeButton(), Qt::LeftButton);
+        QCOMPARE(income->text(), QStringLiteral("8000.00"));  // left: formatted
         QCOMPARE(window.result()->text(), QStringLiteral("90.00"));
+        QVERIFY(window.result()->isReadOnly());
+
+        // The earlier rules stay selectable; their formula names the 800 they deduct.
+        choose(window.rulesBox(), QStringLiteral("原税制"));
+        QCOMPARE(window.field(0, QStringLiteral("应减除费用额"))->text(), QStringLiteral("800.00"));
+        QVERIFY(window.tips(0)->text().contains(QStringLiteral("(月收入 - 800)")));
+        QVERIFY(!window.tips(0)->text().contains(QStringLiteral("880")));
+        typeInto(income, QStringLiteral("2800"));
+        QTest::mouseClick(window.computeButton(), Qt::LeftButton);
+        QCOMPARE(window.result()->text(), QStringLiteral("175.00"));
 
         // Services income 30,000, then as author's remuneration.
         choose(window.categoryBox(), QStringLiteral("劳务报酬所得、稿酬所得、特许权使用费所得、财产租赁所得"));
@@ -158,8 +163,8 @@ private slots:
         QCOMPARE(window.field(4, QStringLiteral("财产原值"))->text(), QStringLiteral("123456789.00"));
         typeInto(income, QStringLiteral("987654321"));
         QTest::mouseClick(window.computeButton(), Qt::LeftButton);
-        // Single precision, as the window always computed.
-        QCOMPARE(window.result()->text(), toolAmountText((987654321.0f - 123456789.0f - 0.0f) * 0.2f));
+        // Every cent of (987,654,321 − 123,456,789) × 20 % (single precision showed 172839508.80).
+        QCOMPARE(window.result()->text(), QStringLiteral("172839506.40"));
         // Letters are kept as typed and refused by 计算税额 with the field's name.
         typeInto(window.field(4, QStringLiteral("合理费用")), QStringLiteral("abc"));
         leave(&window);
@@ -193,6 +198,16 @@ private slots:
         QCOMPARE(cell(grid, 1, 3), QStringLiteral("14.00"));
         QCOMPARE(cell(grid, 1, 4), QStringLiteral("2014.00"));
         QCOMPARE(cell(grid, 20, 1), QStringLiteral("0.00"));
+
+        // The tax on interest: 20 % (1999–2007) by default, the other years' rates on offer.
+        QCOMPARE(window.combo(QStringLiteral("interestTax"))->currentText(), QStringLiteral("20%（1999—2007年）"));
+        choose(window.combo(QStringLiteral("interestTax")), QStringLiteral("0（2008年10月起免征）"));
+        QTest::mouseClick(window.computeButton(), Qt::LeftButton);
+        QCOMPARE(cell(grid, 1, 3), QStringLiteral("17.50"));
+        choose(window.combo(QStringLiteral("interestTax")), QStringLiteral("5%（2007—2008年）"));
+        QTest::mouseClick(window.computeButton(), Qt::LeftButton);
+        QCOMPARE(cell(grid, 1, 3), QStringLiteral("16.62"));
+        choose(window.combo(QStringLiteral("interestTax")), QStringLiteral("20%（1999—2007年）"));
 
         // Letters in a field become 0 when it is left, as the panel's rules say.
         typeInto(window.edit(QStringLiteral("depositYears")), QStringLiteral("ab"));
@@ -236,7 +251,10 @@ private slots:
         QTest::mouseClick(window.exportButton(), Qt::LeftButton);
         QTRY_VERIFY(driver.done());
         QVERIFY(QFile::exists(delivered));
-        QVERIFY(QFileInfo(delivered).fileName().startsWith(QStringLiteral("银行存款演示表_")));
+        // Named with the program's today (a fixed --today), not the machine's date.
+        QVERIFY2(QFileInfo(delivered).fileName().startsWith(QStringLiteral("银行存款演示表_")
+                                                             + programToday().toString(QStringLiteral("yyyyMMdd")) + u'-'),
+                 qPrintable(delivered));
         QCOMPARE(m_opened, QStringList{delivered});
         QCOMPARE(appState().modeText, QStringLiteral("年金"));
         QCOMPARE(window.grid()->rowCount(), 40);

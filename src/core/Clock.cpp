@@ -1,0 +1,12 @@
+#include "Clock.h"
+
+#include "Dates.h"
+
+namespace ance {
+
+QDateTime programNow()
+{
+    return QDateTime(programToday(), QTime::currentTime());
+}
+
+} // namespace ance
