@@ -32,9 +32,25 @@ AppPaths pathsForDataFolder(const QString& dataFolder)
 
 QString avenoIniPath() { return appState().paths.programFolder + QStringLiteral("Aveno.ini"); }
 
-QString configuredCompanyName()
+QString companyForNextStart()
 {
     return ReadIniValue(QStringLiteral("Main"), QStringLiteral("公司"), kDefaultCompany, avenoIniPath());
+}
+
+QString configuredCompanyName()
+{
+    const QString kept = appState().sessionCompany;
+    return kept.isEmpty() ? companyForNextStart() : kept;
+}
+
+bool setCompanyForNextStart(const QString& fullName)
+{
+    return WriteIniValue(QStringLiteral("Main"), QStringLiteral("公司"), fullName, avenoIniPath());
+}
+
+void keepCompanyForSession()
+{
+    appState().sessionCompany = companyForNextStart();
 }
 
 std::optional<CompanyEntry> ConfiguredCompany() { return companyByFullName(configuredCompanyName()); }

@@ -240,8 +240,21 @@ bool InitApplication(Prompter& prompter, const StartupOptions& options, const QV
     }
     if (!SetUpDatabases(prompter, product, options.productDb))
         return false;
+    if (!options.productDb.isEmpty())
+        state.productOverride = QFileInfo(options.productDb).absoluteFilePath();
     setBookInsurer(state.databases.product, insurer);
     return true;
+}
+
+bool StartAgainOnChosenInsurer(Prompter& prompter, const StartupOptions& options, const QVector<EmbeddedBook>& books,
+                               const QString& startedWith)
+{
+    if (companyForNextStart() == startedWith)
+        return true;
+    ShutdownCleanup();
+    StartupOptions again = options;
+    again.install = false;
+    return InitApplication(prompter, again, books);
 }
 
 void ShutdownCleanup()
