@@ -11,19 +11,19 @@
 
 namespace ance {
 
-void OpenNeedsAnalysis(QWidget* parent)
+bool OpenNeedsAnalysis(QWidget* parent)
 {
     const QString refusal = analysisEntryCheck(appState().databases.analysis, loadedPlan());
     if (!refusal.isEmpty()) {
         ShowMessage(refusal, kStyleWarning, kProductTitle, parent);
-        return;
+        return false;
     }
     const auto company = ConfiguredCompany();
     const bool chinaLife = company && company->fullName == companyTable().front().fullName;
     if (chinaLife)
-        openQuestionnaireWindow(parent);
-    else
-        OpenFamilyNeedsAnalysis(parent);
+        return openQuestionnaireWindow(parent);
+    OpenFamilyNeedsAnalysis(parent);
+    return false;
 }
 
 } // namespace ance

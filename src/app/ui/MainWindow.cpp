@@ -171,7 +171,10 @@ QWidget* MainWindow::buildLinkBar()
         {QStringLiteral(" ¤银行存款演示"), [this] { OpenAnnuityWindow(this, QStringLiteral("银行")); }},
         {QStringLiteral(" ¤个人所得税"), [this] { OpenTaxWindow(this); }},
         {QStringLiteral(" ¤线路查询"), [this] { OpenRouteWindow(this); }},
-        {QStringLiteral(" ¤保险需求分析"), [this] { OpenNeedsAnalysis(this); }},
+        {QStringLiteral(" ¤保险需求分析"), [this] {
+             if (OpenNeedsAnalysis(this))
+                 showGeneratedPlan();
+         }},
         {QString(), nullptr},
         {QStringLiteral(" ◎选项设置"), [this] { openOptions(this); LoadSkin(); }},
         {QStringLiteral(" ●访问官方网站"), [] {
@@ -444,6 +447,14 @@ void MainWindow::nextStep()
         guiPrompter().showMessage(setAside, kStyleInfo, {});
     appState().modeText = QStringLiteral("方案书");
     openPreview(this);
+}
+
+void MainWindow::showGeneratedPlan()
+{
+    // The analysis wrote into the open plan (a new one or the one that was open): show it.
+    m_planPage->refresh();
+    m_step = 1;
+    showPage(PlanStep);
 }
 
 void MainWindow::previousStep()

@@ -50,6 +50,8 @@ public:
     void previousStep();
     void closeCommand();
     void toggleTips();
+    // After the needs analysis generated policies: the plan step with the generated plan.
+    void showGeneratedPlan();
     void confirmProfile();
     void cancelProfile();
     // Link bar entry by its caption (without leading blank); returns false when unknown.
