@@ -236,6 +236,8 @@ bool ProfilePage::settleUnsavedEdits()
         return false;
     if (answer == kYes)
         save();
+    else
+        load();
     return true;
 }
 
