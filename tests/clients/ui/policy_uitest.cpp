@@ -225,7 +225,6 @@ private slots:
         driver.then([&](QWidget* w) {
             auto* d = qobject_cast<ContractDialog*>(w);
             QVERIFY(d);
-            QVERIFY(namesFit(d->availableList()));
             d->insuredList()->setCurrentIndex(d->insuredList()->findText(QStringLiteral("周父")));
             QTest::mouseClick(d->button(QStringLiteral("chooseMain")), Qt::LeftButton);
         });
@@ -238,11 +237,20 @@ private slots:
             QTest::mouseClick(d->productList()->viewport(), Qt::LeftButton, {},
                               d->productList()->visualItemRect(items.front()).center());
             help = d->help()->text();
+            d->mainOptions()->setCurrentIndex(d->mainOptions()->findText(QStringLiteral("20年缴")));
+            d->baseBox()->setFocus();
+            d->baseBox()->setText(QStringLiteral("100000"));
+            QTest::keyClick(d->baseBox(), Qt::Key_Return);
+        });
+        bool ridersFit = false;
+        driver.on<ContractDialog>([&](QWidget* w) {
+            auto* d = qobject_cast<ContractDialog*>(w);
+            ridersFit = namesFit(d->availableList());
             d->reject();
         });
-        driver.on<ContractDialog>([](QWidget* w) { qobject_cast<ContractDialog*>(w)->reject(); });
         m_program.window->planPage()->addPolicy();
         QTRY_VERIFY(driver.done());
+        QVERIFY(ridersFit);
         const QStringList lines = help.split(u'\n');
         QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].startsWith(QStringLiteral("保障类型：")) && lines[0].size() > 5, qPrintable(help));
