@@ -58,6 +58,17 @@ bool showsWholeText(const QLabel* label)
     return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
+// With ANCE_SCREENSHOTS=DIR (scripts/screenshots_agent.sh): a picture of `window`.
+void screenshot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("ANCE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QTest::qWait(80);
+    window->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
 QStringList buttonTexts(QWidget* dialog)
 {
     QStringList texts;
@@ -113,6 +124,8 @@ private slots:
                 offered << dialog->insurerBox()->itemText(i);
             typeText(dialog->field(QStringLiteral("Name")), QStringLiteral("王芳"));
             pick(dialog->insurerBox(), insurer);
+            if (code == QStringLiteral("PA"))
+                screenshot(dialog, QStringLiteral("first-start-insurer"));
             QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         });
         bool splashClosed = false;
@@ -177,6 +190,7 @@ private slots:
         QVERIFY(!page->insurerNote()->isHidden());
         QCOMPARE(page->insurerNote()->text(), QStringLiteral("下次启动本程序时改为“中国太平洋人寿保险股份有限公司”"));
         QVERIFY(window.statusPanel(4)->text().startsWith(kChinaLife));
+        screenshot(&window, QStringLiteral("agent-page-insurer"));
     }
 
     void agentPageAsksBeforeDroppingTypedFields_data()
@@ -273,6 +287,7 @@ private slots:
         driver.on<QFileDialog>([&](QWidget* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             startedAt = dialog->directory().absolutePath();
+            screenshot(dialog, QStringLiteral("folder-dialog-chinese"));
             buttons = buttonTexts(dialog);
             title = dialog->windowTitle();
             dialog->reject();
@@ -295,6 +310,7 @@ private slots:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        screenshot(&dialog, QStringLiteral("file-dialog-chinese"));
         const QStringList buttons = buttonTexts(&dialog);
         QCOMPARE(buttons.size(), 2);
         QVERIFY2(buttons[0].startsWith(QStringLiteral("打开")), qPrintable(buttons.join(u'|')));
