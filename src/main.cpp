@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "app/ui/Benchmark.h"
 #include "app/Environment.h"
+#include "app/InsurerInUse.h"
 #include "app/ui/GuiPrompter.h"
 #include "app/ui/IdentityDialog.h"
 #include "app/ui/MainWindow.h"

@@ -1,6 +1,7 @@
 #include "BookInUse.h"
 
 #include "Environment.h"
+#include "InsurerInUse.h"
 #include "core/Sqlite.h"
 #include "product/ProductDb.h"
 
@@ -12,7 +13,7 @@ BookInUse bookInUse()
 {
     BookInUse book;
     const AppState& state = appState();
-    book.file = state.productOverride;
+    book.file = productOverride();
     try {
         ProductDb product(state.databases.product);
         book.version = product.version();

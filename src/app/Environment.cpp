@@ -1,5 +1,7 @@
 #include "Environment.h"
 
+#include "InsurerInUse.h"
+
 #include "core/Ini.h"
 #include "core/Settings.h"
 
@@ -32,25 +34,10 @@ AppPaths pathsForDataFolder(const QString& dataFolder)
 
 QString avenoIniPath() { return appState().paths.programFolder + QStringLiteral("Aveno.ini"); }
 
-QString companyForNextStart()
-{
-    return ReadIniValue(QStringLiteral("Main"), QStringLiteral("公司"), kDefaultCompany, avenoIniPath());
-}
-
 QString configuredCompanyName()
 {
-    const QString kept = appState().sessionCompany;
+    const QString kept = sessionCompany();
     return kept.isEmpty() ? companyForNextStart() : kept;
-}
-
-bool setCompanyForNextStart(const QString& fullName)
-{
-    return WriteIniValue(QStringLiteral("Main"), QStringLiteral("公司"), fullName, avenoIniPath());
-}
-
-void keepCompanyForSession()
-{
-    appState().sessionCompany = companyForNextStart();
 }
 
 std::optional<CompanyEntry> ConfiguredCompany() { return companyByFullName(configuredCompanyName()); }

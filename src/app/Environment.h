@@ -35,9 +35,6 @@ struct AppState {
     QString agentNumber;
     QString certificateNumber;
     QString modeText; // tells a multi-purpose window what to do
-    QString productOverride; // the --product-db file, absolute; empty: the built-in book
-    // The insurer the running desktop program started with (see keepCompanyForSession).
-    QString sessionCompany;
 };
 
 // The single program-wide instance.
@@ -50,18 +47,8 @@ QString withTrailingSeparator(const QString& folder);
 // "Aveno.ini" in the program folder.
 QString avenoIniPath();
 
-// Full name of the configured insurer: the one the session keeps (keepCompanyForSession),
-// else read from Aveno.ini each time.
+// Full name of the configured insurer, read from Aveno.ini each time.
 QString configuredCompanyName();
-// The insurer Aveno.ini names now, which the next start will use.
-QString companyForNextStart();
-// Names `fullName` in Aveno.ini for the next start. False when the file cannot be written.
-bool setCompanyForNextStart(const QString& fullName);
-// The desktop program keeps the insurer it started with until it ends: its book, settings,
-// calculators and analysis all belong to that insurer, so a change of the insurer (in the
-// program or in Aveno.ini) takes effect at the next start. The command line reads the file
-// on every run and never calls this.
-void keepCompanyForSession();
 // The insurer-table row of the configured insurer, if it is one of the three.
 std::optional<CompanyEntry> ConfiguredCompany();
 // Application name of the per-user settings for the configured insurer.

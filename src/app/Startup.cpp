@@ -2,6 +2,7 @@
 
 #include "DataFolder.h"
 #include "Environment.h"
+#include "InsurerInUse.h"
 
 #include "core/Dates.h"
 #include "core/Prompter.h"
@@ -223,6 +224,7 @@ bool InitApplication(Prompter& prompter, const StartupOptions& options, const QV
     }
     AppState& state = appState();
     state = AppState();
+    forgetSessionCompany();
     state.paths = pathsForDataFolder(folder);
     RemoveStaleProductFiles();
 
@@ -240,21 +242,9 @@ bool InitApplication(Prompter& prompter, const StartupOptions& options, const QV
     }
     if (!SetUpDatabases(prompter, product, options.productDb))
         return false;
-    if (!options.productDb.isEmpty())
-        state.productOverride = QFileInfo(options.productDb).absoluteFilePath();
+    setProductOverride(options.productDb.isEmpty() ? QString() : QFileInfo(options.productDb).absoluteFilePath());
     setBookInsurer(state.databases.product, insurer);
     return true;
-}
-
-bool StartAgainOnChosenInsurer(Prompter& prompter, const StartupOptions& options, const QVector<EmbeddedBook>& books,
-                               const QString& startedWith)
-{
-    if (companyForNextStart() == startedWith)
-        return true;
-    ShutdownCleanup();
-    StartupOptions again = options;
-    again.install = false;
-    return InitApplication(prompter, again, books);
 }
 
 void ShutdownCleanup()

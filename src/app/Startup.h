@@ -52,12 +52,6 @@ private:
 // end silently).
 bool InitApplication(Prompter& prompter, const StartupOptions& options, const QVector<EmbeddedBook>& books);
 
-// After the first-start question: when Aveno.ini now names another insurer than
-// `startedWith`, ends this start and runs InitApplication again, so the program opens on the
-// chosen insurer's book. True when nothing changed or the new start succeeded.
-bool StartAgainOnChosenInsurer(Prompter& prompter, const StartupOptions& options, const QVector<EmbeddedBook>& books,
-                               const QString& startedWith);
-
 // Writes the product database to a fresh temporary file, checks the client database and the
 // agent template (stopping with "没有找到 #n 数据库文件，程序中断！"), copies the agent database
 // from its template when missing, and sets the optional database entries.

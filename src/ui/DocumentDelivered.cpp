@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "SkinWidgets.h"
+#include "WholeText.h"
 #include "app/AppInfo.h"
 #include "core/Prompter.h"
 #include "output/Delivery.h"

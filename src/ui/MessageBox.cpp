@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include "SkinWidgets.h"
+#include "WholeText.h"
 #include "app/AppInfo.h"
 #include "core/Prompter.h"
 

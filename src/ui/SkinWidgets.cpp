@@ -1,6 +1,7 @@
 #include "SkinWidgets.h"
 
 #include "SkinnedWindow.h"
+#include "WholeText.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>

@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/Environment.h"
+#include "app/InsurerInUse.h"
 #include "app/Profile.h"
 #include "core/Prompter.h"
 #include "core/Sqlite.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ance {
 namespace {

@@ -1,6 +1,7 @@
 #include "ProfilePage.h"
 
 #include "app/Environment.h"
+#include "app/InsurerInUse.h"
 #include "app/ui/GuiPrompter.h"
 #include "app/ui/IdentityDialog.h"
 #include "app/AppInfo.h"

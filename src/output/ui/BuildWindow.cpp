@@ -16,6 +16,7 @@
 #include "ui/DocumentDelivered.h"
 #include "ui/MessageBox.h"
 #include "ui/SkinWidgets.h"
+#include "ui/WholeText.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -5,6 +5,7 @@
 
 #include "app/BookInUse.h"
 #include "app/Environment.h"
+#include "app/InsurerInUse.h"
 #include "app/Profile.h"
 #include "app/ui/IdentityDialog.h"
 #include "app/ui/MainWindow.h"
