@@ -56,7 +56,7 @@ bool showsWholeText(const QLabel* label)
     const QRect room = label->contentsRect();
     const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000),
                                                             Qt::TextWordWrap, label->text());
-    return needed.width() <= room.width() && needed.height() <= room.height();
+    return needed.width() <= room.width() && label->heightForWidth(label->width()) <= label->height();
 }
 
 // With ANCE_SCREENSHOTS=DIR (scripts/screenshots_agent.sh): a picture of `window`.
