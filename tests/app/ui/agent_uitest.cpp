@@ -326,7 +326,7 @@ private slots:
     void messagesShowTheirWholeText()
     {
         // A path without spaces cannot wrap at words: the box is made wide enough for it.
-        const QString path = QStringLiteral("/home/agent/Documents/安策方案书/") + QString(40, u'x')
+        const QString path = QStringLiteral("/home/agent/Documents/安策方案书/") + QString(90, u'x')
                              + QStringLiteral("/张家-家庭保障方案-20261215-093015.docx");
         DocumentDeliveredBox delivered(QStringLiteral("成功生成《张家家庭保障方案》！"), path);
         delivered.show();
