@@ -3,6 +3,7 @@
 #include "../../clients/ui/UiDriver.h"
 
 #include "clients/Records.h"
+#include "clients/ui/ClientUi.h"
 #include "tools/ui/AnnuityWindow.h"
 #include "tools/ui/TaxWindow.h"
 #include "ui/Skin.h"
