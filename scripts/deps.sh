@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libsqlite3-dev libzip-dev libpugixml-dev
+  qt6-base-dev qt6-translations-l10n libsqlite3-dev libzip-dev libpugixml-dev
   libsodium-dev libcurl4-openssl-dev python3-openpyxl libreoffice-calc-nogui
   libgtest-dev libgmock-dev
   fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming xvfb xauth

@@ -3,12 +3,16 @@
 #include "app/DataFolder.h"
 #include "app/Startup.h"
 #include "app/ui/Benchmark.h"
+#include "app/Environment.h"
+#include "app/InsurerInUse.h"
 #include "app/ui/GuiPrompter.h"
+#include "app/ui/IdentityDialog.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Screenshots.h"
 #include "app/ui/SplashWindow.h"
 #include "clients/ui/ClientUi.h"
 #include "product/EmbeddedBooks.h"
+#include "ui/QtChinese.h"
 
 #include <QApplication>
 #include <QDate>
@@ -53,6 +57,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ance"));
     QApplication::setApplicationDisplayName(kProductTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ance/icon.png")));
+    InstallQtChinese(app);
     bool emptyHome = false;
     const StartupOptions options = parseOptions(app.arguments(), &emptyHome);
     if (emptyHome) {
@@ -77,6 +82,19 @@ int main(int argc, char** argv)
         ShutdownCleanup();
         return 1;
     }
+    const QString shots = screenshotFolder(app.arguments());
+    const bool bench = app.arguments().contains(QStringLiteral("--bench"));
+    if (shots.isEmpty() && !bench) {
+        // The first start asks for the agent and the insurer before the main window opens, so
+        // that a chosen insurer's book serves from the first window on.
+        const QString startedWith = configuredCompanyName();
+        AskAgentIdentityAtFirstStart(nullptr, [&splash] { splash.close(); });
+        if (!StartAgainOnChosenInsurer(guiPrompter(), options, embeddedBooks(), startedWith)) {
+            ShutdownCleanup();
+            return 1;
+        }
+    }
+    keepCompanyForSession();
     int code = 0;
     {
         MainWindow window;
@@ -84,7 +102,7 @@ int main(int argc, char** argv)
         window.show();
         splash.showCloseLink();
         splash.raise();
-        if (app.arguments().contains(QStringLiteral("--bench"))) {
+        if (bench) {
             splash.close();
             code = runBenchmark(window, sinceStart);
             window.close();
@@ -92,14 +110,9 @@ int main(int argc, char** argv)
             ShutdownCleanup();
             return code;
         }
-        const QString shots = screenshotFolder(app.arguments());
         if (!shots.isEmpty()) {
             splash.close();
             scheduleScreenshots(window, shots);
-        } else {
-            QTimer::singleShot(0, &window, [&window, &splash] {
-                window.askAgentIdentityAtFirstStart([&splash] { splash.close(); });
-            });
         }
         code = app.exec();
     }

@@ -5,6 +5,8 @@
 #include "core/RecordId.h"
 #include "core/Text.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace ance {
@@ -39,6 +41,8 @@ QString PortfolioResult::notice() const
         parts << QStringLiteral("需求分析数据库中没有以下组合的模板，未能生成：") + kLineBreak + missing.join(QStringLiteral("、"));
     if (leftOut > 0)
         parts << QStringLiteral("一个方案最多只能有%1份保单，还有%2份保单未能加入方案。").arg(kMaxPolicies).arg(leftOut);
+    if (!setAside.isEmpty())
+        parts << setAside.join(kLineBreak);
     return parts.join(kLineBreak + kLineBreak);
 }
 
@@ -77,6 +81,34 @@ QVector<TemplatePolicy> readTemplate(Db& analysis, int templateId)
     return policies;
 }
 
+namespace {
+
+// What the loader set aside of the rows just written (policies `mains` and their riders).
+QStringList setAsideOfTemplates(const LoadedPlan& plan, const QSet<int>& mains)
+{
+    QSet<int> mainsSetAside;
+    for (const SetAsideItem& item : plan.setAside)
+        if (!item.isRider)
+            mainsSetAside << item.recordId;
+    QStringList lines;
+    for (const SetAsideItem& item : plan.setAside) {
+        if (!mains.contains(item.isRider ? item.policyRecordId : item.recordId))
+            continue;
+        if (item.isRider && mainsSetAside.contains(item.policyRecordId))
+            continue; // its policy's line says it all
+        const QString name = item.productName.isEmpty() ? item.productCode : item.productName;
+        QString line = (item.isRider ? QStringLiteral("附加险“") : QStringLiteral("“")) + name + QStringLiteral("”");
+        if (!item.isRider)
+            for (int i = 1; i <= plan.personCount; ++i)
+                if (plan.persons[i].id == item.insuredId)
+                    line += QStringLiteral("（被保险人：") + plan.persons[i].name + QStringLiteral("）");
+        lines << line + QStringLiteral("：") + item.reason + QStringLiteral("，未加入方案");
+    }
+    return lines;
+}
+
+} // namespace
+
 PortfolioResult addPortfolios(Db& analysis, ClientSession& session, const QVector<PortfolioRequest>& requests)
 {
     PortfolioResult result;
@@ -87,6 +119,7 @@ PortfolioResult addPortfolios(Db& analysis, ClientSession& session, const QVecto
     // Rows the loader set aside still count: it reads at most 15 of the plan's Main rows.
     int stored = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Main WHERE PID=?1"), {plan.plan.id}, 0).toInt();
     WriteScope scope(db);
+    QSet<int> addedMains;
     for (const PortfolioRequest& request : requests) {
         const int templateId = findTemplate(analysis, request.name, request.variant);
         if (templateId == 0) {
@@ -100,6 +133,7 @@ PortfolioResult addPortfolios(Db& analysis, ClientSession& session, const QVecto
         for (int i = 0; i < taken; ++i) {
             const TemplateItem& p = policies[i].item;
             const int mainId = int(NewRecordId(db, QStringLiteral("Main")));
+            addedMains << mainId;
             db.exec(QStringLiteral("INSERT INTO Main (ID, PID, TBR, BBXR, eName, \"Option\", \"Optional\", BF, Fee, Temp) "
                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, -1, ?9)"),
                     {mainId, plan.plan.id, request.holderId, request.insuredId, p.code, p.option, p.optional, p.base,
@@ -115,6 +149,7 @@ PortfolioResult addPortfolios(Db& analysis, ClientSession& session, const QVecto
     }
     scope.commit();
     LoadContract(session);
+    result.setAside = setAsideOfTemplates(session.plan, addedMains);
     return result;
 }
 

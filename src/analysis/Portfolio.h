@@ -45,7 +45,11 @@ struct PortfolioResult {
     int added = 0;           // policies appended
     int leftOut = 0;         // template policies that did not fit in the plan's 15
     QStringList missing;     // templates (or variants) not found, as shown to the agent
-    // The notice for the agent: missing templates and policies left out; empty when neither.
+    // Template policies and riders written but set aside by the plan loader, one line each
+    // with its reason ("…：缴费期长于保障期，未加入方案").
+    QStringList setAside;
+    // The notice for the agent: missing templates, policies left out and set aside; empty
+    // when none.
     QString notice() const;
 };
 

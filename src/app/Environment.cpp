@@ -1,5 +1,7 @@
 #include "Environment.h"
 
+#include "InsurerInUse.h"
+
 #include "core/Ini.h"
 #include "core/Settings.h"
 
@@ -34,7 +36,8 @@ QString avenoIniPath() { return appState().paths.programFolder + QStringLiteral(
 
 QString configuredCompanyName()
 {
-    return ReadIniValue(QStringLiteral("Main"), QStringLiteral("公司"), kDefaultCompany, avenoIniPath());
+    const QString kept = sessionCompany();
+    return kept.isEmpty() ? companyForNextStart() : kept;
 }
 
 std::optional<CompanyEntry> ConfiguredCompany() { return companyByFullName(configuredCompanyName()); }

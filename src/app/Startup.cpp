@@ -3,6 +3,7 @@
 #include "BookStore.h"
 #include "DataFolder.h"
 #include "Environment.h"
+#include "InsurerInUse.h"
 
 #include "core/Dates.h"
 #include "core/Ini.h"
@@ -324,6 +325,7 @@ bool InitApplication(Prompter& prompter, const StartupOptions& options, const QV
     }
     AppState& state = appState();
     state = AppState();
+    forgetSessionCompany();
     state.paths = pathsForDataFolder(folder);
     RemoveStaleProductFiles();
     removeStaleConversionFolders();
@@ -354,6 +356,7 @@ bool InitApplication(Prompter& prompter, const StartupOptions& options, const QV
     }
     if (!SetUpDatabases(prompter, product, productDb))
         return false;
+    setProductOverride(options.productDb.isEmpty() ? QString() : QFileInfo(options.productDb).absoluteFilePath());
     setBookInsurer(state.databases.product, insurer);
     return true;
 }

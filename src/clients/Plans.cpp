@@ -407,10 +407,17 @@ void writeBack(Db& db, const LoadedPlan& plan, const QVector<StoredPolicy>& stor
     scope.commit();
 }
 
+// The variant an agent chose for a product sold as A款 or B款 (a different benefit, same options).
+QString chosenVariant(const QString& extraOption)
+{
+    return extraOption == u"A款" || extraOption == u"B款" ? extraOption : QString();
+}
+
 template <typename Slot>
 QString optionTextOf(const Slot& slot)
 {
-    return slot.productName + slot.optionTitle + slot.optionalTitle + baseValueText(slot.baseValue, slot.singleBaoE);
+    return slot.productName + slot.optionTitle + slot.optionalTitle + chosenVariant(slot.extraOption)
+           + baseValueText(slot.baseValue, slot.singleBaoE);
 }
 
 } // namespace

@@ -61,4 +61,18 @@ QString outputFolderProblem(const QString& folder)
     return {};
 }
 
+QString folderDialogStart(const QString& folder)
+{
+    QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder.trimmed()));
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return QDir::homePath();
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            return QDir::homePath();
+        path = parent;
+    }
+    return path;
+}
+
 } // namespace ance

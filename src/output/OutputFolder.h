@@ -19,6 +19,10 @@ QString chosenOutputFolder();
 // Stores the agent's choice; an empty folder (or the default itself) means the default.
 void saveOutputFolder(const QString& folder);
 
+// Where a folder dialog for `folder` opens: the folder itself, else its nearest existing
+// parent (the default folder before the first document), else the home folder.
+QString folderDialogStart(const QString& folder);
+
 // Why no document can be written into `folder`, naming it, or empty when one can. The default
 // folder is created here when missing; a test file is written and removed to prove the folder
 // takes files.

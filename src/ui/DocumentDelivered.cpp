@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "SkinWidgets.h"
+#include "WholeText.h"
 #include "app/AppInfo.h"
 #include "core/Prompter.h"
 #include "output/Delivery.h"
@@ -56,8 +57,8 @@ DocumentDeliveredBox::DocumentDeliveredBox(const QString& outcome, const QString
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_label->setText(displayText(deliveredText(outcome, path)));
     m_label->setMinimumWidth(380);
+    setWholeText(m_label, deliveredText(outcome, path));
     m_buttons->setPath(path);
     auto* ok = new SkinButton(QStringLiteral("确定"), body());
     ok->setObjectName(QStringLiteral("ok"));

@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include "SkinWidgets.h"
+#include "WholeText.h"
 #include "app/AppInfo.h"
 #include "core/Prompter.h"
 
@@ -47,8 +48,8 @@ MessageBox::MessageBox(Mode mode, const QString& text, int style, const QString&
 
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
-    m_label->setText(displayText(text));
     m_label->setMinimumWidth(320);
+    setWholeText(m_label, text);
     m_label->setObjectName(QStringLiteral("messageText"));
     layout->addWidget(m_label, 1);
 

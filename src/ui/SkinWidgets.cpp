@@ -1,12 +1,15 @@
 #include "SkinWidgets.h"
 
 #include "SkinnedWindow.h"
+#include "WholeText.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
+#include <QTextBoundaryFinder>
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -31,6 +34,35 @@ QString displayText(const QString& text)
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(u'\r', u'\n');
     return shown;
+}
+
+void setWholeText(QLabel* label, const QString& text)
+{
+    QString shown = displayText(text);
+    const QFontMetrics metrics(label->font());
+    const QScreen* screen = label->screen();
+    const int cap = screen ? screen->availableGeometry().width() * 3 / 4 : 900;
+    const auto widestRun = [&metrics](const QString& t) {
+        int widest = 0;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, t);
+        qsizetype start = 0;
+        while (finder.toNextBoundary() != -1) {
+            const qsizetype end = finder.position();
+            widest = std::max(widest, metrics.horizontalAdvance(t.mid(start, end - start).trimmed()));
+            start = end;
+        }
+        return widest;
+    };
+    int widest = widestRun(shown);
+    if (widest > cap) {
+        // Wider than the screen allows: let the path break after its separators.
+        shown.replace(u'/', QStringLiteral("/\u200B"));
+        shown.replace(u'\\', QStringLiteral("\\\u200B"));
+        widest = std::min(widestRun(shown), cap);
+    }
+    // Room for the label's margins and the text document's own margin.
+    label->setMinimumWidth(std::max(label->minimumWidth(), widest + 2 * label->margin() + 12));
+    label->setText(shown);
 }
 
 // ---- SkinButton ----

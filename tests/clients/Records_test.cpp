@@ -39,5 +39,35 @@ TEST(Records, OptionTextRunsTogether)
     EXPECT_EQ(optionText(p), QStringLiteral("松柏养老金55周岁领取缴至领取2.0份"));
 }
 
+TEST(Records, OptionTextNamesTheChosenVariant)
+{
+    struct Case {
+        const char* extra;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"A款", "长寿年金20年A款保额100000元"},
+        {"B款", "长寿年金20年B款保额100000元"},
+        {"", "长寿年金20年保额100000元"},
+        // Other extra choices (ages, ways of payment) stay out of the option text.
+        {"按年领取", "长寿年金20年保额100000元"},
+    };
+    for (const Case& c : cases) {
+        PolicySlot p;
+        p.productName = QStringLiteral("长寿年金");
+        p.optionTitle = QStringLiteral("20年");
+        p.baseValue = 100000;
+        p.singleBaoE = 0;
+        p.extraOption = QString::fromUtf8(c.extra);
+        EXPECT_EQ(optionText(p), QString::fromUtf8(c.text)) << c.extra;
+        RiderSlot r;
+        r.productName = p.productName;
+        r.optionTitle = p.optionTitle;
+        r.baseValue = p.baseValue;
+        r.extraOption = p.extraOption;
+        EXPECT_EQ(optionText(r), QString::fromUtf8(c.text)) << c.extra;
+    }
+}
+
 } // namespace
 } // namespace ance::test

@@ -884,13 +884,15 @@ bool CLICAnalystWindow::eventFilter(QObject* watched, QEvent* event)
     return SkinnedWindow::eventFilter(watched, event);
 }
 
-void openQuestionnaireWindow(QWidget* parent)
+bool openQuestionnaireWindow(QWidget* parent)
 {
+    bool generated = false;
     guarded([&] {
         AnalysisDb analysis(appState().databases.analysis);
         CLICAnalystWindow window(analysis.db(), uiSession(), guiPrompter(), parent);
-        window.exec();
+        generated = window.exec() == QDialog::Accepted;
     });
+    return generated;
 }
 
 } // namespace ance

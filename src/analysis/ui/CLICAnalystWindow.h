@@ -132,6 +132,7 @@ private:
 
 // The needs-analysis command for China Life (declared in OpenAnalysis.h as well): opens the
 // questionnaire window modally over the program's analysis database, for the open family and plan.
-void openQuestionnaireWindow(QWidget* parent);
+// True when it generated policies.
+bool openQuestionnaireWindow(QWidget* parent);
 
 } // namespace ance

@@ -12,17 +12,17 @@
 
 namespace ance {
 
-void OpenNeedsAnalysis(QWidget* parent)
+bool OpenNeedsAnalysis(QWidget* parent)
 {
     const QString refusal = analysisEntryCheck(appState().databases.analysis, loadedPlan());
     if (!refusal.isEmpty()) {
         ShowMessage(refusal, kStyleWarning, kProductTitle, parent);
-        return;
+        return false;
     }
     if (offeredAnalysis(ConfiguredCompany()) == OfferedAnalysis::Questionnaire)
-        openQuestionnaireWindow(parent);
-    else
-        OpenFamilyNeedsAnalysis(parent);
+        return openQuestionnaireWindow(parent);
+    OpenFamilyNeedsAnalysis(parent);
+    return false;
 }
 
 } // namespace ance

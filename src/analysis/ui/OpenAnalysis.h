@@ -8,9 +8,11 @@ class QWidget;
 namespace ance {
 
 // Shows the first failing entry check, or opens the analysis of the configured insurer.
-void OpenNeedsAnalysis(QWidget* parent);
+// True when the analysis wrote policies into a plan (the open plan is then that plan).
+bool OpenNeedsAnalysis(QWidget* parent);
 
-// The questionnaire recommendation window (China Life), opened modally.
-void openQuestionnaireWindow(QWidget* parent);
+// The questionnaire recommendation window (China Life), opened modally. True when it
+// generated policies.
+bool openQuestionnaireWindow(QWidget* parent);
 
 } // namespace ance

@@ -2,17 +2,22 @@
 
 #include "app/AppInfo.h"
 #include "app/Environment.h"
+#include "app/InsurerInUse.h"
 #include "app/Profile.h"
 #include "core/Prompter.h"
 #include "core/Sqlite.h"
 #include "ui/MessageBox.h"
 #include "ui/SkinWidgets.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ance {
 namespace {
@@ -31,7 +36,7 @@ ProfileFields storedProfile()
 
 IdentityDialog::IdentityDialog(Mode mode, QWidget* parent)
     : SkinnedWindow(parent), m_mode(mode), m_name(new QLineEdit(body())), m_number(new QLineEdit(body())),
-      m_certificate(new QLineEdit(body())),
+      m_certificate(new QLineEdit(body())), m_insurer(new QComboBox(body())),
       m_confirm(new SkinButton(QStringLiteral("确定"), body(), true)),
       m_skip(new SkinButton(mode == Mode::FirstStart ? QStringLiteral("以后再说") : QStringLiteral("取消"), body()))
 {
@@ -45,8 +50,9 @@ IdentityDialog::IdentityDialog(Mode mode, QWidget* parent)
     intro->setWordWrap(true);
     intro->setText(mode == Mode::FirstStart
                        ? QStringLiteral("欢迎使用") + kProductTitle
-                             + QStringLiteral("！\n请输入您的姓名、代理人编号和展业证书号，它们将出现在方案书的页眉、"
-                                              "致客户的信的落款和代理人简介中。\n也可以以后在“用户资料”页点击“修改”再输入。")
+                             + QStringLiteral("！\n请选择您所属的保险公司，并输入您的姓名、代理人编号和展业证书号，"
+                                              "它们将出现在方案书的页眉、致客户的信的落款和代理人简介中。\n"
+                                              "也可以以后在“用户资料”页点击“修改”再输入。")
                        : QStringLiteral("您的姓名、代理人编号和展业证书号将出现在方案书的页眉、致客户的信的落款和代理人简介中。"));
 
     auto* form = new QFormLayout;
@@ -68,6 +74,19 @@ IdentityDialog::IdentityDialog(Mode mode, QWidget* parent)
         form->addRow(label, edit);
     }
 
+    // The insurers the program carries; the one Aveno.ini names is chosen.
+    m_insurer->setObjectName(QStringLiteral("insurer"));
+    for (const CompanyEntry& entry : companyTable())
+        m_insurer->addItem(entry.fullName, entry.code);
+    m_insurer->setCurrentIndex(std::max(0, m_insurer->findText(companyForNextStart())));
+    form->insertRow(0, QStringLiteral("保险公司："), m_insurer);
+    if (mode == Mode::Edit) {
+        auto* note = new QLabel(QStringLiteral("更改保险公司将在下次启动本程序时生效。"), body());
+        note->setObjectName(QStringLiteral("insurerNote"));
+        note->setWordWrap(true);
+        form->insertRow(1, QString(), note);
+    }
+
     m_confirm->setObjectName(QStringLiteral("confirm"));
     m_skip->setObjectName(QStringLiteral("skip"));
     m_confirm->setDefault(true);
@@ -85,7 +104,7 @@ IdentityDialog::IdentityDialog(Mode mode, QWidget* parent)
     buttons->addWidget(m_confirm);
     buttons->addWidget(m_skip);
     column->addLayout(buttons);
-    resize(440, 260);
+    resize(460, 300);
     applySkin();
     m_name->setFocus();
 }
@@ -110,13 +129,27 @@ void IdentityDialog::confirm()
         ShowMessage(error.message(), kStyleError, kProductTitle, this);
         return;
     }
+    const QString insurer = m_insurer->currentText();
+    if (insurer != companyForNextStart()) {
+        if (!setCompanyForNextStart(insurer)) {
+            ShowMessage(QStringLiteral("无法写入设置文件：") + QDir::toNativeSeparators(avenoIniPath())
+                            + QStringLiteral("，保险公司未更改。"),
+                        kStyleError, kProductTitle, this);
+            return;
+        }
+        if (m_mode == Mode::Edit && insurer != configuredCompanyName())
+            ShowMessage(QStringLiteral("保险公司已改为“") + insurer + QStringLiteral("”，将在下次启动本程序时生效。"),
+                        kStyleInfo, kProductTitle, this);
+    }
     accept();
 }
 
-bool AskAgentIdentityAtFirstStart(QWidget* parent)
+bool AskAgentIdentityAtFirstStart(QWidget* parent, const std::function<void()>& beforeAsking)
 {
     if (!shouldAskAgentIdentity(storedProfile()))
         return false;
+    if (beforeAsking)
+        beforeAsking();
     IdentityDialog dialog(IdentityDialog::Mode::FirstStart, parent);
     const bool changed = dialog.exec() == QDialog::Accepted;
     // Asked once: skipping is an answer too; the agent page's "修改" is always there.

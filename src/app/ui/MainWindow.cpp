@@ -2,6 +2,7 @@
 
 #include "analysis/ui/OpenAnalysis.h"
 #include "app/AppInfo.h"
+#include "app/BookInUse.h"
 #include "app/Environment.h"
 #include "app/Notices.h"
 #include "app/Profile.h"
@@ -171,7 +172,10 @@ QWidget* MainWindow::buildLinkBar()
         {QStringLiteral(" ¤银行存款演示"), [this] { OpenAnnuityWindow(this, QStringLiteral("银行")); }},
         {QStringLiteral(" ¤个人所得税"), [this] { OpenTaxWindow(this); }},
         {QStringLiteral(" ¤线路查询"), [this] { OpenRouteWindow(this); }},
-        {QStringLiteral(" ¤保险需求分析"), [this] { OpenNeedsAnalysis(this); }},
+        {QStringLiteral(" ¤保险需求分析"), [this] {
+             if (OpenNeedsAnalysis(this))
+                 showGeneratedPlan();
+         }},
         {QString(), nullptr},
         {QStringLiteral(" ◎选项设置"), [this] { openOptions(this); LoadSkin(); }},
         {QStringLiteral(" ●访问官方网站"), [] {
@@ -253,14 +257,17 @@ QWidget* MainWindow::buildStatusBar()
     bar->setObjectName(QStringLiteral("statusBar"));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(6, 2, 6, 2);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(bar);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));
-        layout->addWidget(panel, i == 1 ? 1 : 0);
         m_status << panel;
     }
+    // The book panel sits before the version.
+    for (int i : {0, 1, 3, 2})
+        layout->addWidget(m_status[i], i == 1 ? 1 : 0);
+    m_status[3]->setToolTip(QStringLiteral("正在使用的保险公司和产品库；更改保险公司请到“用户资料”页点击“修改”"));
     m_status[0]->setToolTip(kStatisticsTooltip);
     m_status[0]->setMinimumWidth(170);
     m_status[2]->setMinimumWidth(110);
@@ -279,6 +286,7 @@ void MainWindow::startUp()
 {
     LoadSkin();
     m_status[2]->setText(QStringLiteral("版本：") + versionText());
+    m_status[3]->setText(bookInUseText());
     m_status[1]->setText(QStringLiteral("  安策 保险方案书系统 © %1  演示数据仅供参考，具体以保险合同条款为准。")
                              .arg(programToday().year()));
     ExportCount();
@@ -315,8 +323,10 @@ void MainWindow::ExportCount()
 
 void MainWindow::reloadProfiles()
 {
-    m_companyPage->load();
-    m_agentPage->load();
+    // A page with typed, unsaved fields keeps them.
+    for (ProfilePage* page : {m_companyPage, m_agentPage})
+        if (!page->hasUnsavedEdits())
+            page->load();
     setCaption(kWindowTitle);
     SaveSetting(QStringLiteral("Main"), QStringLiteral("工作目录"), appState().paths.programFolder);
     SaveSetting(QStringLiteral("Main"), QStringLiteral("版本"), versionText());
@@ -423,6 +433,14 @@ void MainWindow::nextStep()
     openPreview(this);
 }
 
+void MainWindow::showGeneratedPlan()
+{
+    // The analysis wrote into the open plan (a new one or the one that was open): show it.
+    m_planPage->refresh();
+    m_step = 1;
+    showPage(PlanStep);
+}
+
 void MainWindow::previousStep()
 {
     if (m_step != 1)
@@ -484,16 +502,6 @@ QStringList MainWindow::linkCaptions() const
     for (QLabel* link : m_links)
         captions << link->objectName();
     return captions;
-}
-
-void MainWindow::askAgentIdentityAtFirstStart(const std::function<void()>& beforeAsking)
-{
-    if (!shouldAskAgentIdentity(m_agentPage->storedFields()))
-        return;
-    if (beforeAsking)
-        beforeAsking();
-    AskAgentIdentityAtFirstStart(this);
-    m_agentPage->load();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

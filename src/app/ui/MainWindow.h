@@ -41,6 +41,7 @@ public:
     ProfilePage* agentPage() const { return m_agentPage; }
     TipsPanel* tips() const { return m_tips; }
     bool tipsVisible() const;
+    // Status bar panels: 1 statistics, 2 notice, 3 version, 4 the insurer and the book in use.
     QLabel* statusPanel(int number) const { return m_status.value(number - 1); }
     SkinButton* command(const QString& caption) const;
 
@@ -49,15 +50,14 @@ public:
     void previousStep();
     void closeCommand();
     void toggleTips();
+    // After the needs analysis generated policies: the plan step with the generated plan.
+    void showGeneratedPlan();
     void confirmProfile();
     void cancelProfile();
     // Link bar entry by its caption (without leading blank); returns false when unknown.
     bool clickLink(const QString& caption);
     // Captions of the link bar (without leading blank), in order.
     QStringList linkCaptions() const;
-    // The first start asks for the agent's identity once; `beforeAsking` runs first (the
-    // splash gives way to the question).
-    void askAgentIdentityAtFirstStart(const std::function<void()>& beforeAsking = {});
 
 protected:
     void closeEvent(QCloseEvent* event) override;

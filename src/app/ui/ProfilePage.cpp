@@ -2,8 +2,11 @@
 
 #include "app/Environment.h"
 #include "app/ui/BookUpdateDialog.h"
+#include "app/InsurerInUse.h"
 #include "app/ui/GuiPrompter.h"
 #include "app/ui/IdentityDialog.h"
+#include "app/AppInfo.h"
+#include "core/Prompter.h"
 #include "core/Sqlite.h"
 
 #include <QEvent>
@@ -67,15 +70,27 @@ ProfilePage::ProfilePage(Kind kind, QWidget* parent)
             const auto& [col, caption] = rows[i];
             addField(grid, i, caption, col, userFieldLimit(col), kUserReadOnlyColumns.contains(col));
         }
+        // The insurer in use, beside the identity and changed through the same dialog.
+        const int row = int(rows.size());
+        m_insurer = new QLabel(this);
+        m_insurer->setObjectName(QStringLiteral("insurer"));
+        QFont bold = m_insurer->font();
+        bold.setBold(true);
+        m_insurer->setFont(bold);
+        m_insurer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(new QLabel(QStringLiteral("保险公司："), this), row, 0, Qt::AlignRight);
+        grid->addWidget(m_insurer, row, 1);
+        m_insurerNote = new QLabel(this);
+        m_insurerNote->setObjectName(QStringLiteral("insurerNote"));
+        m_insurerNote->setWordWrap(true);
+        m_insurerNote->setStyleSheet(QStringLiteral("color:#b04000;"));
+        grid->addWidget(m_insurerNote, row + 1, 1);
         // The identity is changed only through its own dialog.
         m_editIdentity = new SkinButton(QStringLiteral("修改"), this);
         m_editIdentity->setObjectName(QStringLiteral("editIdentity"));
         m_editIdentity->setAutoDefault(false);
-        m_editIdentity->setToolTip(QStringLiteral("修改用户姓名、代理人编号和展业证书号"));
-        connect(m_editIdentity, &QPushButton::clicked, this, [this] {
-            if (EditAgentIdentity(window()))
-                load();
-        });
+        m_editIdentity->setToolTip(QStringLiteral("修改用户姓名、代理人编号、展业证书号和保险公司"));
+        connect(m_editIdentity, &QPushButton::clicked, this, &ProfilePage::editIdentity);
         grid->addWidget(m_editIdentity, 0, 2);
         // The product book in use (built in, or installed by the agency's update).
         auto* book = new QLabel(bookInUseText(), this);
@@ -199,6 +214,51 @@ void ProfilePage::showLogo()
     m_logo->setObjectName(QStringLiteral("logo") + company->code);
 }
 
+void ProfilePage::editIdentity()
+{
+    if (!settleUnsavedEdits())
+        return;
+    if (EditAgentIdentity(window()))
+        load();
+}
+
+bool ProfilePage::hasUnsavedEdits() const
+{
+    for (auto it = m_fields.begin(); it != m_fields.end(); ++it)
+        if (it.value()->text() != m_loaded.value(it.key()))
+            return true;
+    return false;
+}
+
+bool ProfilePage::settleUnsavedEdits()
+{
+    if (!hasUnsavedEdits())
+        return true;
+    const QString page = m_kind == Kind::Company ? QStringLiteral("公司资料") : QStringLiteral("用户资料");
+    const int answer = guiPrompter().showMessage(
+        QStringLiteral("“") + page + QStringLiteral("”页上输入的内容尚未保存，是否先保存？"), 35 /* 是/否/取消, question icon */,
+        kProductTitle);
+    if (answer == kCancel)
+        return false;
+    if (answer == kYes)
+        save();
+    else
+        load();
+    return true;
+}
+
+void ProfilePage::showInsurer()
+{
+    if (!m_insurer)
+        return;
+    const QString inUse = configuredCompanyName();
+    const QString next = companyForNextStart();
+    m_insurer->setText(inUse);
+    m_insurerNote->setText(next == inUse ? QString()
+                                         : QStringLiteral("下次启动本程序时改为“") + next + QStringLiteral("”"));
+    m_insurerNote->setVisible(next != inUse);
+}
+
 void ProfilePage::load()
 {
     ProfileFields fields;
@@ -219,6 +279,7 @@ void ProfilePage::load()
         state.agentNumber = fields.value(QStringLiteral("ACode"));
         state.certificateNumber = fields.value(QStringLiteral("LCode"));
         showPhoto();
+        showInsurer();
     } else {
         showLogo();
     }

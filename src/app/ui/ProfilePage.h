@@ -24,6 +24,11 @@ public:
     void load();
     // Saves the tagged fields, then reloads.
     void save();
+    // Whether a tagged field differs from the row as last loaded.
+    bool hasUnsavedEdits() const;
+    // Before an action that reloads the page: with unsaved fields, asks whether to save them
+    // (是 saves, 否 drops them). False when the agent cancels the action.
+    bool settleUnsavedEdits();
     QLineEdit* field(const QString& column) const { return m_fields.value(column); }
     // The row as last loaded from the database.
     const ProfileFields& storedFields() const { return m_loaded; }
@@ -31,6 +36,11 @@ public:
     // The agent page's identity shown read-only, and its "修改".
     QLineEdit* identityField(const QString& column) const { return m_identity.value(column); }
     SkinButton* editIdentityButton() const { return m_editIdentity; }
+    // The agent page's insurer in use and, when Aveno.ini names another, the note saying so.
+    QLabel* insurerLabel() const { return m_insurer; }
+    QLabel* insurerNote() const { return m_insurerNote; }
+    // "修改": settles unsaved fields, opens the identity dialog, reloads on a change.
+    void editIdentity();
     // Replaces Photo.DAT with the picture file `path`; false with a message when it is not a picture.
     bool setPhotoFrom(const QString& path);
 
@@ -41,6 +51,7 @@ private:
     void addField(QGridLayout* grid, int row, const QString& caption, const QString& column, int limit, bool readOnly);
     void showPhoto();
     void showLogo();
+    void showInsurer();
 
     Kind m_kind;
     QMap<QString, QLineEdit*> m_fields;   // tagged (saved) fields by column
@@ -48,6 +59,8 @@ private:
     QLabel* m_photo = nullptr;
     QLabel* m_logo = nullptr;
     SkinButton* m_editIdentity = nullptr;
+    QLabel* m_insurer = nullptr;
+    QLabel* m_insurerNote = nullptr;
     ProfileFields m_loaded;
 };
 

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace ance {
@@ -208,13 +209,21 @@ void ContractDialog::loadData()
     for (int r = 0; r < view.chosen.size(); ++r) {
         setCell(m_chosen, r, 0, view.chosen[r].name);
         setCell(m_chosen, r, 1, view.chosen[r].option);
+        // A long name or option text cut by its column is shown whole under the pointer.
+        m_chosen->item(r, 0)->setToolTip(view.chosen[r].name);
+        m_chosen->item(r, 1)->setToolTip(view.chosen[r].option);
         setCell(m_chosen, r, 2, view.chosen[r].premium, Qt::AlignRight | Qt::AlignVCenter);
     }
     m_available->clear();
+    int widest = 0;
     for (const ProductInfo& info : view.available) {
         auto* item = new QListWidgetItem(info.name, m_available);
         item->setData(Qt::UserRole, info.code);
+        item->setToolTip(info.name);
+        widest = std::max(widest, m_available->fontMetrics().horizontalAdvance(info.name));
     }
+    // The list is as wide as its longest rider name (plus frame and scroll bar).
+    m_available->setMinimumWidth(widest + 2 * m_available->frameWidth() + m_available->verticalScrollBar()->sizeHint().width() + 12);
 }
 
 void ContractDialog::chooseMain()

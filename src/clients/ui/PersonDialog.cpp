@@ -1,5 +1,7 @@
 #include "PersonDialog.h"
 
+#include "clients/ProductHelp.h"
+
 #include "ClientUi.h"
 #include "app/ui/GuiPrompter.h"
 #include "clients/Families.h"
@@ -71,6 +73,9 @@ PersonDialog::PersonDialog(QWidget* parent)
     m_job->setObjectName(QStringLiteral("job"));
     m_sex->addItems({QStringLiteral("男"), QStringLiteral("女")});
     m_job->addItems(jobClassTexts());
+    // Each class says whom it covers, in the list and under the pointer.
+    for (int k = 1; k <= 6; ++k)
+        m_job->setItemData(k - 1, jobClassDescription(k), Qt::ToolTipRole);
     m_birthday->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
     m_birthday->setCalendarPopup(true);
     m_birthday->setMinimumDate(QDate(1900, 1, 1));
@@ -91,13 +96,19 @@ PersonDialog::PersonDialog(QWidget* parent)
     addRow(2, m_known, m_birthday);
     addRow(3, new QLabel(QStringLiteral("年龄：")), m_age);
     addRow(4, new QLabel(QStringLiteral("职业：")), m_job);
+    m_jobNote = new QLabel(this);
+    m_jobNote->setObjectName(QStringLiteral("jobNote"));
+    m_jobNote->setWordWrap(true);
+    grid->addWidget(m_jobNote, 5, 1, 1, -1);
+    connect(m_job, &QComboBox::currentIndexChanged, this,
+            [this] { m_jobNote->setText(jobClassDescription(m_job->currentIndex() + 1)); });
 
     auto* cancel = new SkinButton(QStringLiteral("取消"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
-    grid->addLayout(buttons, 5, 0, 1, 2);
+    grid->addLayout(buttons, 6, 0, 1, 2);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &PersonDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &PersonDialog::reject);
@@ -111,6 +122,7 @@ PersonDialog::PersonDialog(QWidget* parent)
     m_birthday->setDate(fields.birthday.isValid() ? fields.birthday : programToday());
     m_age->setText(QString::number(fields.age));
     m_job->setCurrentIndex(std::clamp(fields.jobClass, 1, 6) - 1);
+    m_jobNote->setText(jobClassDescription(m_job->currentIndex() + 1));
     m_birthday->setEnabled(fields.hasBirthday);
     m_age->setReadOnly(fields.hasBirthday);
 
@@ -127,7 +139,7 @@ PersonDialog::PersonDialog(QWidget* parent)
     setTabOrder(m_job, m_ok);
     setTabOrder(m_ok, cancel);
     m_name->setFocus();
-    resize(380, 300);
+    resize(400, 330);
     applySkin();
 }
 

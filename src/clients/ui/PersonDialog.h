@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 
 namespace ance {
@@ -24,6 +25,8 @@ public:
     QDateEdit* birthdayPicker() const { return m_birthday; }
     QLineEdit* ageBox() const { return m_age; }
     QComboBox* jobList() const { return m_job; }
+    // The chosen occupation class described in a few words.
+    QLabel* jobNote() const { return m_jobNote; }
     SkinButton* okButton() const { return m_ok; }
 
     void accept() override;
@@ -42,6 +45,7 @@ private:
     QDateEdit* m_birthday;
     QLineEdit* m_age;
     QComboBox* m_job;
+    QLabel* m_jobNote = nullptr;
     SkinButton* m_ok;
 };
 

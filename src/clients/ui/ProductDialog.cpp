@@ -4,6 +4,7 @@
 #include "InsTempDialog.h"
 #include "PolicyEditor.h"
 #include "app/ui/GuiPrompter.h"
+#include "clients/ProductHelp.h"
 #include "ui/SkinWidgets.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -24,6 +26,7 @@ ProductDialog::ProductDialog(const QString& riderCode, QWidget* parent)
     , m_products(new QListWidget)
     , m_main(new QComboBox)
     , m_secondary(new QComboBox)
+    , m_help(new QLabel)
     , m_baseCaption(new QLabel)
     , m_base(new QLineEdit)
     , m_ok(new SkinButton(QStringLiteral("确定")))
@@ -46,24 +49,32 @@ ProductDialog::ProductDialog(const QString& riderCode, QWidget* parent)
 
     grid->addWidget(new QLabel(m_isMain ? QStringLiteral("主险：") : QStringLiteral("附加险：")), 0, 0, 1, 2);
     grid->addWidget(m_products, 1, 0, 1, 2);
+    // What the selected product is: kinds of cover, what one 份 buys, its first responsibility.
+    m_help->setObjectName(QStringLiteral("productHelp"));
+    m_help->setWordWrap(true);
+    m_help->setTextFormat(Qt::PlainText);
+    m_help->setFrameShape(QFrame::StyledPanel);
+    m_help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_help->setMinimumHeight(m_help->fontMetrics().lineSpacing() * 4 + 8);
+    grid->addWidget(m_help, 2, 0, 1, 2);
     auto* mainLabel = new QLabel(QStringLiteral("主选项："));
     mainLabel->setBuddy(m_main);
-    grid->addWidget(mainLabel, 2, 0, Qt::AlignRight);
-    grid->addWidget(m_main, 2, 1);
+    grid->addWidget(mainLabel, 3, 0, Qt::AlignRight);
+    grid->addWidget(m_main, 3, 1);
     auto* secondaryLabel = new QLabel(QStringLiteral("次选项"));
     secondaryLabel->setBuddy(m_secondary);
-    grid->addWidget(secondaryLabel, 3, 0, Qt::AlignRight);
-    grid->addWidget(m_secondary, 3, 1);
+    grid->addWidget(secondaryLabel, 4, 0, Qt::AlignRight);
+    grid->addWidget(m_secondary, 4, 1);
     m_baseCaption->setBuddy(m_base);
-    grid->addWidget(m_baseCaption, 4, 0, Qt::AlignRight);
-    grid->addWidget(m_base, 4, 1);
+    grid->addWidget(m_baseCaption, 5, 0, Qt::AlignRight);
+    grid->addWidget(m_base, 5, 1);
     grid->setColumnStretch(1, 1);
     auto* cancel = new SkinButton(QStringLiteral("取消"));
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(m_ok);
     row->addWidget(cancel);
-    grid->addLayout(row, 5, 0, 1, 2);
+    grid->addLayout(row, 6, 0, 1, 2);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &ProductDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &ProductDialog::reject);
@@ -78,8 +89,14 @@ ProductDialog::ProductDialog(const QString& riderCode, QWidget* parent)
             m_infos << *info;
         }
     });
-    for (const ProductInfo& info : m_infos)
-        m_products->addItem(info.name);
+    int widest = 0;
+    for (const ProductInfo& info : m_infos) {
+        auto* item = new QListWidgetItem(info.name, m_products);
+        item->setToolTip(info.name);
+        widest = std::max(widest, m_products->fontMetrics().horizontalAdvance(info.name));
+    }
+    // Wide enough for the longest name: no product or rider name is cut.
+    m_products->setMinimumWidth(widest + 2 * m_products->frameWidth() + m_products->verticalScrollBar()->sizeHint().width() + 12);
     connect(m_products, &QListWidget::currentRowChanged, this, &ProductDialog::chooseProduct);
 
     // Start on the first product, or on the work policy's own product with its choices.
@@ -105,7 +122,7 @@ ProductDialog::ProductDialog(const QString& riderCode, QWidget* parent)
     setTabOrder(m_base, m_ok);
     setTabOrder(m_ok, cancel);
     m_products->setFocus();
-    resize(400, 420);
+    resize(std::max(440, m_products->minimumWidth() + 40), 500);
     applySkin();
 }
 
@@ -119,9 +136,11 @@ void ProductDialog::chooseProduct(int row)
 {
     m_main->clear();
     m_secondary->clear();
+    m_help->clear();
     if (row < 0 || row >= m_infos.size())
         return;
     const ProductInfo& info = m_infos[row];
+    guarded([&] { m_help->setText(productHelp(uiSession().product, info).text()); });
     const BaseBox box = m_isMain ? mainBaseBox(info) : riderBaseBox(info);
     m_baseCaption->setText(box.caption);
     m_base->setText(box.text);

@@ -23,6 +23,8 @@ public:
     QComboBox* secondaryOptions() const { return m_secondary; }
     QLineEdit* baseBox() const { return m_base; }
     QLabel* baseCaption() const { return m_baseCaption; }
+    // The selected product's kinds of cover, unit and first responsibility line.
+    QLabel* help() const { return m_help; }
     SkinButton* okButton() const { return m_ok; }
 
     void accept() override;
@@ -42,6 +44,7 @@ private:
     QListWidget* m_products;
     QComboBox* m_main;
     QComboBox* m_secondary;
+    QLabel* m_help;
     QLabel* m_baseCaption;
     QLineEdit* m_base;
     SkinButton* m_ok;

@@ -18,6 +18,7 @@
 #include "ui/DocumentDelivered.h"
 #include "ui/MessageBox.h"
 #include "ui/SkinWidgets.h"
+#include "ui/WholeText.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -231,20 +232,21 @@ void BuildWindow::convertToPdf()
 
 void BuildWindow::finish(const QString& text, const QString& deliveredPath)
 {
-    m_text->setText(text);
+    // The window grows with its final text, so that no path or reason is cut.
+    setWholeText(m_text, text);
     m_finished = true;
     m_ok->show();
     m_ok->setFocus();
-    if (deliveredPath.isEmpty())
-        return;
-    m_delivery->setPath(deliveredPath);
-    m_delivery->show();
-    adjustSize();
-    if (m_result.ok && g_opensDocuments) {
-        const OpenOutcome opened = openDeliveredFile(deliveredPath);
-        if (!opened.ok)
-            m_text->setText(text + QStringLiteral("\n\n") + displayText(opened.message));
+    if (!deliveredPath.isEmpty()) {
+        m_delivery->setPath(deliveredPath);
+        m_delivery->show();
+        if (m_result.ok && g_opensDocuments) {
+            const OpenOutcome opened = openDeliveredFile(deliveredPath);
+            if (!opened.ok)
+                setWholeText(m_text, text + QStringLiteral("\n\n") + opened.message);
+        }
     }
+    adjustSize();
 }
 
 void GenerateProposalWindow(QWidget* parent, const PreviewData& preview, DocumentFormat format)

@@ -5,6 +5,7 @@
 #include "core/Prompter.h"
 #include "core/Sqlite.h"
 #include "output/Memos.h"
+#include "output/OutputFolder.h"
 #include "output/Proposal.h"
 #include "ui/MessageBox.h"
 #include "ui/SkinWidgets.h"
@@ -110,7 +111,8 @@ PageOptionWindow::PageOptionWindow(QWidget* parent)
     browse->setObjectName(QStringLiteral("browseFolder"));
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("选择输出文件夹"), m_folder->text());
+        const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("选择输出文件夹"),
+                                                                 folderDialogStart(m_folder->text()));
         if (!chosen.isEmpty())
             m_folder->setText(QDir::toNativeSeparators(chosen));
     });

@@ -35,6 +35,17 @@ namespace {
 const QString kShowChart = QStringLiteral("显示图表");
 const QString kShowData = QStringLiteral("显示数据");
 
+// The note for an age moved into the product's ages ("太平洋年金的投保年龄为0～17岁，已按17岁计算"):
+// the range named is the one the age was moved into.
+QString clampedAgeNote(ToolMode mode, const QString& shortName, int typed, int used)
+{
+    if (typed == used)
+        return {};
+    const QString range = mode == ToolMode::PacificAnnuity ? (used == 17 ? QStringLiteral("0～17岁") : QStringLiteral("50～70岁"))
+                                                           : QStringLiteral("0～%1岁").arg(used);
+    return shortName + QStringLiteral("年金的投保年龄为") + range + QStringLiteral("，已按%1岁计算").arg(used);
+}
+
 } // namespace
 
 AnnuityWindow::AnnuityWindow(const QString& marker, QWidget* parent)
@@ -54,6 +65,8 @@ AnnuityWindow::AnnuityWindow(const QString& marker, QWidget* parent)
 
     m_grid = makeGrid(toolGridTitles(m_mode), body());
     m_grid->setObjectName(QStringLiteral("grid"));
+    // The columns take the grid's width whenever it changes, before the first calculation too.
+    m_grid->installEventFilter(this);
     m_chart->setObjectName(QStringLiteral("chart"));
     m_chart->setBannerText(QStringLiteral("让") + m_shortName + QStringLiteral("告诉您"));
     m_views->addWidget(m_grid);
@@ -64,6 +77,13 @@ AnnuityWindow::AnnuityWindow(const QString& marker, QWidget* parent)
     auto* left = new QVBoxLayout;
     m_panel = buildPanel();
     left->addWidget(m_panel);
+    m_ageNote = new QLabel(body());
+    m_ageNote->setObjectName(QStringLiteral("ageNote"));
+    m_ageNote->setWordWrap(true);
+    m_ageNote->setMaximumWidth(m_panel->width());
+    m_ageNote->setStyleSheet(QStringLiteral("color:#b04000;"));
+    m_ageNote->hide();
+    left->addWidget(m_ageNote);
     left->addStretch(1);
     for (SkinButton* button : {m_compute, m_export, m_toggle}) {
         button->setAutoDefault(false);
@@ -151,6 +171,8 @@ QComboBox* AnnuityWindow::combo(const QString& name) const
 
 bool AnnuityWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_grid && event->type() == QEvent::Resize)
+        fitColumns();
     if (auto* field = qobject_cast<QLineEdit*>(watched)) {
         if (event->type() == QEvent::FocusIn)
             QTimer::singleShot(0, field, &QLineEdit::selectAll);
@@ -167,7 +189,17 @@ void AnnuityWindow::normalize(QLineEdit* field)
     QString text = normalizedWholeText(field->text(), false);
     if (field->objectName() == QStringLiteral("age")) {
         const int age = text.toInt();
-        text = QString::number(m_mode == ToolMode::PacificAnnuity ? pacificAgeLimit(age) : pingAnAgeLimit(age));
+        const int used = m_mode == ToolMode::PacificAnnuity ? pacificAgeLimit(age) : pingAnAgeLimit(age);
+        text = QString::number(used);
+        // The note stays while the age shown is the one moved into range.
+        const QString note = clampedAgeNote(m_mode, m_shortName, age, used);
+        if (!note.isEmpty()) {
+            m_ageNote->setText(note);
+            m_ageNote->setProperty("age", text);
+            m_ageNote->show();
+        } else if (text != m_ageNote->property("age").toString()) {
+            m_ageNote->hide();
+        }
     }
     if (text != field->text())
         field->setText(text);

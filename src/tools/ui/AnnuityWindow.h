@@ -32,6 +32,8 @@ public:
     SkinButton* exportButton() const { return m_export; }
     SkinButton* chartButton() const { return m_toggle; }
     QTableWidget* grid() const { return m_grid; }
+    // Says when the typed age was outside the product's ages and which age is used instead.
+    QLabel* ageNote() const { return m_ageNote; }
     ChartView* chart() const { return m_chart; }
     bool chartShown() const;
     const DisplayTable& result() const { return m_result; }
@@ -66,6 +68,7 @@ private:
     QStackedWidget* m_views;
     QTableWidget* m_grid;
     ChartView* m_chart;
+    QLabel* m_ageNote = nullptr;
     DisplayTable m_result;
 };
 

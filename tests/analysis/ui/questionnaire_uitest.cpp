@@ -10,13 +10,16 @@
 #include "clients/Families.h"
 #include "clients/Records.h"
 #include "clients/ui/ClientUi.h"
+#include "clients/ui/PlanPage.h"
 #include "core/Sqlite.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <memory>
@@ -351,6 +354,59 @@ private slots:
         QVERIFY(main.clickLink(QStringLiteral("¤保险需求分析")));
         QTRY_VERIFY(driver.done());
         QCOMPARE(opened, QStringLiteral("formCLICAnalyst"));
+    }
+
+    void theGeneratedPlanOpensInTheMainWindow()
+    {
+        // A template policy the book does not know: written, then set aside by the plan loader.
+        const int templateId = m_analysis->scalar(QStringLiteral("SELECT ID FROM TempProject WHERE Name=?1 AND SOrder=1"),
+                                                  {QStringLiteral("呵护未来B")}, 0).toInt();
+        QVERIFY(templateId != 0);
+        m_analysis->exec(QStringLiteral("INSERT INTO TempMain (ID, PID, eName, \"Option\", \"Optional\", BF, Temp) "
+                                        "VALUES ((SELECT MAX(ID) + 1 FROM TempMain), ?1, 'NOPE', '', '', 1000, '')"),
+                         {templateId});
+        MainWindow main;
+        main.startUp();
+        main.show();
+        QVERIFY(OpenFamily(uiSession(), m_familyId));
+        QCOMPARE(main.currentPage(), MainWindow::FamilyStep);
+
+        ModalDriver driver;
+        driver.on<CLICAnalystWindow>([&](QWidget* w) {
+            auto* window = qobject_cast<CLICAnalystWindow*>(w);
+            click(window->button(QStringLiteral("quick")));
+            click(window->planButton(QStringLiteral("呵护未来B")));
+            pick(window->combo(QStringLiteral("insured0")), QStringLiteral("张伟"));
+            pick(window->combo(QStringLiteral("holder0")), QStringLiteral("张伟"));
+            click(window->button(QStringLiteral("next")));
+        });
+        driver.type(QStringLiteral("需求方案"));
+        driver.press(kOk);
+        QVERIFY(main.clickLink(QStringLiteral("¤保险需求分析")));
+        QTRY_VERIFY(driver.done());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+
+        // The main window shows the plan step with the generated plan.
+        QCOMPARE(main.currentPage(), MainWindow::PlanStep);
+        QVERIFY(main.planPage()->heading()->text().contains(QStringLiteral("需求方案")));
+        const LoadedPlan& plan = loadedPlan();
+        QCOMPARE(plan.plan.name, QStringLiteral("需求方案"));
+        QVERIFY(plan.policyCount > 0);
+        QVERIFY(main.planPage()->grid()->rowCount() > plan.policyCount);
+        QStringList shown;
+        for (int r = 0; r < main.planPage()->grid()->rowCount(); ++r)
+            if (QTableWidgetItem* item = main.planPage()->grid()->item(r, 2))
+                shown << item->text();
+        QVERIFY(shown.contains(plan.policies[1].productName));
+        // The policy set aside is named with its reason.
+        QCOMPARE(driver.texts().size(), 2);
+        QVERIFY2(driver.texts()[1].contains(QStringLiteral("“NOPE”（被保险人：张伟）：当前产品库无此险种，未加入方案")),
+                 qPrintable(driver.texts()[1]));
+        if (const QString folder = qEnvironmentVariable("ANCE_SCREENSHOTS"); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            QTest::qWait(80);
+            QVERIFY(main.grab().save(folder + QStringLiteral("/questionnaire-result-main.png")));
+        }
     }
 
     // With ANCE_SCREENSHOTS=DIR: the pages of the window (scripts/screenshots_questionnaire.sh).

@@ -501,12 +501,12 @@ private slots:
             QTest::mouseClick(dialog->skipButton(), Qt::LeftButton);
         });
         bool splashClosed = false;
-        window.askAgentIdentityAtFirstStart([&] { splashClosed = true; });
+        AskAgentIdentityAtFirstStart(&window, [&] { splashClosed = true; });
         QTRY_COMPARE(asked, 1);
         QVERIFY(splashClosed);
         // Skipped is answered: the next start does not ask again.
         splashClosed = false;
-        window.askAgentIdentityAtFirstStart([&] { splashClosed = true; });
+        AskAgentIdentityAtFirstStart(&window, [&] { splashClosed = true; });
         QVERIFY(!splashClosed);
         // Nor does a start with an identity stored (a data folder set up by script).
         SaveSetting(QStringLiteral("Option"), QStringLiteral("代理人资料"), QString());
@@ -515,7 +515,7 @@ private slots:
             SetAgentIdentity(db, QStringLiteral("李明"), QString(), QString());
         }
         window.agentPage()->load();
-        window.askAgentIdentityAtFirstStart([&] { splashClosed = true; });
+        AskAgentIdentityAtFirstStart(&window, [&] { splashClosed = true; });
         QVERIFY(!splashClosed);
     }
 

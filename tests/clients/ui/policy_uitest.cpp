@@ -5,7 +5,9 @@
 
 #include "app/Environment.h"
 #include "app/ui/MainWindow.h"
+#include "clients/Families.h"
 #include "clients/Plans.h"
+#include "clients/ProductHelp.h"
 #include "clients/Records.h"
 #include "clients/ui/ClientUi.h"
 #include "clients/ui/ContractDialog.h"
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QtTest>
 
@@ -203,6 +206,73 @@ private slots:
         QVERIFY(confirm.texts()[0].contains(QStringLiteral("\tGONE")));
         QCOMPARE(clientValue(QStringLiteral("SELECT COUNT(*) FROM Main")).toInt(), 1);
         QCOMPARE(grid->rowCount(), 4);
+    }
+
+    void dialogsTellWhatIsChosen()
+    {
+        const auto namesFit = [](QListWidget* list) {
+            for (int i = 0; i < list->count(); ++i) {
+                QListWidgetItem* item = list->item(i);
+                // Whole name under the pointer, and the list at least as wide as the name.
+                if (item->toolTip() != item->text()
+                    || list->fontMetrics().horizontalAdvance(item->text()) > list->viewport()->width())
+                    return false;
+            }
+            return list->count() > 0;
+        };
+        ModalDriver driver;
+        QString help;
+        driver.then([&](QWidget* w) {
+            auto* d = qobject_cast<ContractDialog*>(w);
+            QVERIFY(d);
+            d->insuredList()->setCurrentIndex(d->insuredList()->findText(QStringLiteral("周父")));
+            QTest::mouseClick(d->button(QStringLiteral("chooseMain")), Qt::LeftButton);
+        });
+        driver.on<ProductDialog>([&](QWidget* w) {
+            auto* d = qobject_cast<ProductDialog*>(w);
+            QVERIFY(namesFit(d->productList()));
+            const auto items = d->productList()->findItems(QStringLiteral("康宁终身"), Qt::MatchExactly);
+            QVERIFY(!items.isEmpty());
+            d->productList()->scrollToItem(items.front());
+            QTest::mouseClick(d->productList()->viewport(), Qt::LeftButton, {},
+                              d->productList()->visualItemRect(items.front()).center());
+            help = d->help()->text();
+            d->mainOptions()->setCurrentIndex(d->mainOptions()->findText(QStringLiteral("20年缴")));
+            d->baseBox()->setFocus();
+            d->baseBox()->setText(QStringLiteral("100000"));
+            QTest::keyClick(d->baseBox(), Qt::Key_Return);
+        });
+        bool ridersFit = false;
+        driver.on<ContractDialog>([&](QWidget* w) {
+            auto* d = qobject_cast<ContractDialog*>(w);
+            ridersFit = namesFit(d->availableList());
+            d->reject();
+        });
+        m_program.window->planPage()->addPolicy();
+        QTRY_VERIFY(driver.done());
+        QVERIFY(ridersFit);
+        const QStringList lines = help.split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("保障类型：")) && lines[0].size() > 5, qPrintable(help));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("投保单位：按")), qPrintable(help));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("保险责任：")) && !lines[2].contains(u'$'), qPrintable(help));
+    }
+
+    void memberDialogDescribesTheOccupationClass()
+    {
+        loadedPlan().editPerson = 1;
+        PersonDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QComboBox* job = dialog.jobList();
+        QCOMPARE(dialog.jobNote()->text(), jobClassDescription(job->currentIndex() + 1));
+        job->setFocus();
+        QTest::keyClick(job, Qt::Key_Down);
+        QCOMPARE(dialog.jobNote()->text(), jobClassDescription(job->currentIndex() + 1));
+        QVERIFY(dialog.jobNote()->text().startsWith(job->currentText() + QStringLiteral("：")));
+        for (int k = 0; k < job->count(); ++k)
+            QCOMPARE(job->itemData(k, Qt::ToolTipRole).toString(), jobClassDescription(k + 1));
+        dialog.reject();
     }
 
     void extraChoiceProductAndEdit()
