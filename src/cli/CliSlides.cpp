@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -75,6 +76,8 @@ int cmdSlides(Context& context)
                            {"mode", mode},
                            {"slides", result.slides},
                            {"policies", plan.policyCount}};
+        if (!result.notices.isEmpty())
+            report.insert("notices", QJsonArray::fromStringList(result.notices));
         if (repeat > 1) {
             report.insert("runs", repeat);
             report.insert("medianMs", times[times.size() / 2]);

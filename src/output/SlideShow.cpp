@@ -66,6 +66,14 @@ std::optional<LayoutPlan> layoutPlan(int code)
     }
 }
 
+// The layout for what a page kept: a picture left out gives its room to the other content.
+pptx::Layout layoutFor(pptx::Layout planned, const QVector<pptx::Content>& kept)
+{
+    if (planned == pptx::Layout::Title || kept.size() == 2)
+        return planned;
+    return pptx::Layout::Text;
+}
+
 } // namespace
 
 std::optional<SlideFormat> ReadSlideFormat(Db& slideDb, const QString& name)
@@ -213,7 +221,9 @@ QImage ResolveSlidePicture(const QString& reference, const SlidePictures& pictur
     }
     if (fellBack)
         *fellBack = picture.isNull();
-    return picture.isNull() ? sampleSlidePicture() : picture;
+    // The sample shows where a picture goes while a format is tried out; a client's show
+    // never presents it as theirs.
+    return picture.isNull() && testMode ? sampleSlidePicture() : picture;
 }
 
 SlideShowInput slideShowInputFrom(const ProposalInput& proposal, const LoadedPlan& plan, Db& clientDb,
@@ -261,7 +271,8 @@ SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QStrin
             }
         }
         show.title = ReplacePlaceholders(QStringLiteral("{[家庭名称]}"), input.values, testMode);
-        // One media part per picture reference, however many slides show it.
+        // One media part per picture reference, however many slides show it; 0 for a picture
+        // the show leaves out.
         QHash<QString, int> media;
         auto pictureMedia = [&](const QString& reference) {
             if (const auto found = media.constFind(reference); found != media.constEnd())
@@ -282,8 +293,11 @@ SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QStrin
                     const std::optional<SlidePage> page = ReadSlidePage(slideDb, pageName);
                     file = page ? page->contextA : QString();
                 }
-                if (!file.isEmpty())
-                    show.addSlidesFromFile(file);
+                QString error;
+                if (file.isEmpty())
+                    result.notices << QStringLiteral("没有找到文件页“%1”的幻灯片文件，未生成。").arg(pageName);
+                else if (show.addSlidesFromFile(file, &error, &result.notices) < 0)
+                    result.notices << error;
                 continue;
             }
             const std::optional<SlidePage> page = ReadSlidePage(slideDb, pageName);
@@ -295,15 +309,23 @@ SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QStrin
             if (!plan)
                 continue;
             pptx::Slide slide;
-            slide.layout = plan->layout;
             slide.title = title;
             const QString contexts[2] = {page->contextA, page->contextB};
             for (int i = 0; i < plan->parts.size(); ++i) {
-                if (plan->parts[i] == Part::Text)
+                if (plan->parts[i] == Part::Text) {
                     slide.contents.append(pptx::Content{ReplacePlaceholders(contexts[i], input.values, testMode), 0});
-                else
-                    slide.contents.append(pptx::Content{QString(), pictureMedia(contexts[i])});
+                } else if (const int picture = pictureMedia(contexts[i])) {
+                    slide.contents.append(pptx::Content{QString(), picture});
+                } else {
+                    result.notices << QStringLiteral("“%1”页的图片%2没有内容，已略去。").arg(pageName, contexts[i]);
+                }
             }
+            // A page of pictures only, none of which the plan has, would show a bare title.
+            if (slide.contents.isEmpty() && !plan->parts.contains(Part::Text)) {
+                result.notices << QStringLiteral("“%1”页没有可显示的内容，未生成。").arg(pageName);
+                continue;
+            }
+            slide.layout = layoutFor(plan->layout, slide.contents);
             show.addSlide(std::move(slide));
         }
         QString error;

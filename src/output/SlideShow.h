@@ -2,8 +2,9 @@
 // generation of a .pptx from a format for the open family and plan.
 //
 // Warning: generation never leaves a half-written file: the show is written to a temporary
-// name and renamed when complete. Pictures that cannot be found or read become the sample
-// picture and never stop the generation.
+// name and renamed when complete. Pictures that cannot be found or read never stop the
+// generation: the test mode shows the sample picture in their place, the client's show leaves
+// them out and its text takes the room.
 #pragma once
 
 #include "SlidePlaceholders.h"
@@ -69,8 +70,9 @@ QImage insurerLogoPicture();
 
 // The picture for a page's reference: an existing file, a file in the picture folder, the
 // agent's photo, the insurer's logo or a chart ("{[方案基本利益图]}"); in test mode any other
-// placeholder is the sample. Whatever cannot be found or read gives the sample; `fellBack`
-// tells which happened.
+// placeholder is the sample. Whatever cannot be found or read gives the sample in test mode
+// and a null picture otherwise (the client's show leaves it out); `fellBack` tells which
+// happened.
 QImage ResolveSlidePicture(const QString& reference, const SlidePictures& pictures, bool testMode, bool* fellBack = nullptr);
 
 struct SlideShowInput {
@@ -91,6 +93,7 @@ struct SlideShowResult {
     QString error;   // why, when not ok
     QString path;
     int slides = 0;
+    QStringList notices;  // what the show left out, page by page
 };
 
 // Generates the format `formatName` (empty: "默认") into `outPath` in the mode "幻灯片" or
