@@ -1,6 +1,5 @@
 #include "NeedsReportDocument.h"
 
-#include "app/AppInfo.h"
 #include "app/Environment.h"
 #include "clients/Records.h"
 #include "core/Dates.h"
@@ -45,7 +44,8 @@ void writeSections(const NeedsReport& report, const QString& familyName, docx::C
 
 QString needsReportTitle()
 {
-    return kProductName + QStringLiteral("家庭寿险需求分析报告");
+    // The client's report names the family, the agent and the insurer, not the software.
+    return QStringLiteral("家庭寿险需求分析报告");
 }
 
 BuildResult ExportNeedsReport(const NeedsReport& report, const QString& path, const ProgressFn& progress)

@@ -83,10 +83,11 @@ TEST_F(CliAnalysisHome, FiguresOfAStoredFamilyAndItsDocument)
 
     const QString file = temp.file(QStringLiteral("需求分析.docx"));
     ASSERT_EQ(run({"analysis", "--family", "张家", "--out", file}, &out, &err), 0) << err.toStdString();
-    EXPECT_EQ(json(out)["outcome"].toString(), "成功生成《安策家庭寿险需求分析报告》！");
+    EXPECT_EQ(json(out)["outcome"].toString(), "成功生成《家庭寿险需求分析报告》！");
     const QJsonObject document = readDocx(file);
     const QStringList texts = paragraphTexts(document);
-    for (const char* expected : {"安策家庭寿险需求分析报告", "家庭部分", "一般寿险", "健康医疗", "重大疾病", "养老/教育",
+    EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("安策")));  // the software's name is for the agent
+    for (const char* expected : {"家庭寿险需求分析报告", "家庭部分", "一般寿险", "健康医疗", "重大疾病", "养老/教育",
                                  "推荐保费数额：12000.00元", "张伟 的一般寿险需求：920000.00元"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
     // A bar under every row: 2 family rows, 1 life, 2 health, 2 illness, 1 pension.

@@ -205,7 +205,7 @@ TEST_F(CliToolsHome, BankDocument)
         if (block.toObject()["text"].toString().startsWith(QStringLiteral("每年追加本金")))
             EXPECT_NE(block.toObject()["align"].toString(), QStringLiteral("right"));
     EXPECT_TRUE(texts.contains(QStringLiteral("重要申明：以上利息税固定为20%。")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("软件说明：")) || texts.join('|').contains(QStringLiteral("软件说明：")));
+    EXPECT_FALSE(texts.join('|').contains(QStringLiteral("软件说明")));  // the software's words are for the agent
     const auto found = tables(document);
     ASSERT_FALSE(found.isEmpty());
     // 40 years: titles, years 1-20 and 25, 30, 35, 40.
