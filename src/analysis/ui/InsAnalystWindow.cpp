@@ -5,6 +5,7 @@
 #include "analysis/NeedsReportDocument.h"
 #include "app/AppInfo.h"
 #include "app/Environment.h"
+#include "app/ui/IdentityDialog.h"
 #include "clients/Records.h"
 #include "core/Prompter.h"
 #include "core/Text.h"
@@ -663,6 +664,7 @@ void InsAnalystWindow::exportToWord()
     save();
     computeReport();
     showSection(shownSection());
+    AskAgentNameBeforeDocument(this);
     const QString path = documentPath(outputFolder(), needsReportTitle(), QDateTime::currentDateTime());
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const BuildResult result = ExportNeedsReport(m_report, path);
