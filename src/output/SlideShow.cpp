@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace ance {
 namespace {
@@ -64,6 +65,27 @@ std::optional<LayoutPlan> layoutPlan(int code)
     case 8: return LayoutPlan{Layout::TwoColumnText, {Part::Picture, Part::Picture}};
     default: return std::nullopt;  // 4 (a table) and unknown codes add no slide
     }
+}
+
+// A page's text with its placeholders filled. In the client's show a line whose placeholders
+// all came out empty is left out: no bare "电子邮件：" under the agent's name.
+QString filledText(const QString& text, const SlideValues& values, bool testMode)
+{
+    if (testMode)
+        return ReplacePlaceholders(text, values, testMode);
+    static const QRegularExpression placeholder(QStringLiteral("\\{\\[[^\\]]*\\]\\}"));
+    QStringList kept;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString filled = ReplacePlaceholders(line, values, testMode);
+        if (line.contains(placeholder)) {
+            QString bare = line;
+            bare.remove(placeholder);
+            if (filled.trimmed() == bare.trimmed())  // nothing came in for the placeholders
+                continue;
+        }
+        kept << filled;
+    }
+    return kept.join(QLatin1Char('\n'));
 }
 
 // The layout for what a page kept: a picture left out gives its room to the other content.
@@ -313,7 +335,7 @@ SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QStrin
             const QString contexts[2] = {page->contextA, page->contextB};
             for (int i = 0; i < plan->parts.size(); ++i) {
                 if (plan->parts[i] == Part::Text) {
-                    slide.contents.append(pptx::Content{ReplacePlaceholders(contexts[i], input.values, testMode), 0});
+                    slide.contents.append(pptx::Content{filledText(contexts[i], input.values, testMode), 0});
                 } else if (const int picture = pictureMedia(contexts[i])) {
                     slide.contents.append(pptx::Content{QString(), picture});
                 } else {

@@ -190,6 +190,9 @@ TEST_F(SlideDbTest, ClientShowLeavesOutPicturesThePlanDoesNotHave)
             EXPECT_EQ(slide[QStringLiteral("pictures")].toInt(), 0);
             EXPECT_TRUE(text.contains(QStringLiteral("李四"))) << text.toStdString();
         }
+        // Fields the agent left empty leave no bare labels.
+        EXPECT_FALSE(text.contains(QStringLiteral("电子邮件："))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("官方网站："))) << text.toStdString();
         if (text.startsWith(QStringLiteral("分红利益与利益简约")))
             EXPECT_EQ(slide[QStringLiteral("pictures")].toInt(), 1);  // the simple chart alone
         EXPECT_FALSE(text.startsWith(QStringLiteral("万能账户与投资连结账户"))) << "a page of charts the plan lacks";
