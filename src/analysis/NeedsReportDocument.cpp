@@ -19,6 +19,9 @@ void writeSections(const NeedsReport& report, const QString& familyName, docx::C
     cursor.font.bold = true;
     cursor.type(QStringLiteral("家庭：") + familyName);
     cursor.paragraph();
+    cursor.font.bold = false;
+    cursor.type(kCoverageBarExplanation);
+    cursor.paragraph();
     for (int section = 0; section < kSectionCount; ++section) {
         cursor.font.sizePt = 14;
         cursor.font.bold = true;

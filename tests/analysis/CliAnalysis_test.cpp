@@ -1,6 +1,7 @@
 // `ance-cli analysis`: the report figures of a stored family as JSON, the Word document, and
 // the refusals of the entry checks.
 #include "../output/DocxReader.h"
+#include "analysis/NeedsReport.h"
 #include "support/TestSupport.h"
 
 #include "core/Sqlite.h"
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,11 @@ TEST_F(CliAnalysisHome, FiguresOfAStoredFamilyAndItsDocument)
     EXPECT_DOUBLE_EQ(father["life"].toObject()["need"].toDouble(), 920000);  // min(25, 8) × 115,000
     EXPECT_DOUBLE_EQ(father["life"].toObject()["have"].toDouble(), 200000);
     EXPECT_EQ(father["hospital"].toObject()["bar"].toString(), "50.0%");
+    // Beside the percentage, the gap in yuan.
+    const QJsonObject hospital = father["hospital"].toObject();
+    EXPECT_EQ(hospital["gap"].toString(),
+              QStringLiteral("尚缺保障 ") + QLocale(QLocale::English).toString(qlonglong(hospital["need"].toDouble() - hospital["have"].toDouble()))
+                  + QStringLiteral("元"));
     EXPECT_DOUBLE_EQ(report["members"][1].toObject()["criticalIllness"].toObject()["ratio"].toDouble(), 0.5);
 
     const QString file = temp.file(QStringLiteral("需求分析.docx"));
@@ -87,6 +95,7 @@ TEST_F(CliAnalysisHome, FiguresOfAStoredFamilyAndItsDocument)
     const QJsonObject document = readDocx(file);
     const QStringList texts = paragraphTexts(document);
     EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("安策")));  // the software's name is for the agent
+    EXPECT_TRUE(texts.contains(kCoverageBarExplanation));  // what the bars measure
     for (const char* expected : {"家庭寿险需求分析报告", "家庭部分", "一般寿险", "健康医疗", "重大疾病", "养老/教育",
                                  "推荐保费数额：12000.00元", "张伟 的一般寿险需求：920000.00元"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
