@@ -60,8 +60,9 @@ int cmdSlides(Context& context)
             QElapsedTimer timer;
             timer.start();
             const ProposalInput proposal = proposalInputFrom(preview, plan, client, product, programFolder, programToday());
-            const SlideShowInput input =
+            SlideShowInput input =
                 slideShowInputFrom(proposal, plan, client, programFolder, QDateTime(programToday(), QTime::currentTime()));
+            addSlideCharts(input, preview);
             result = GenerateSlideShow(mode, slideDb, formatName, input, path);
             times << double(timer.nsecsElapsed()) / 1e6;
             if (!result.ok)

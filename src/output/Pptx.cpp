@@ -277,6 +277,15 @@ QByteArray mediaContentType(const QString& extension)
 
 } // namespace
 
+QSizeF contentSlotPt(Layout layout, int content)
+{
+    const QVector<Holder> holders = holdersOf(layout);
+    if (content + 1 >= holders.size())
+        return {};
+    const Rect& r = holders[content + 1].rect;
+    return QSizeF(r.cx / 12700.0, r.cy / 12700.0);
+}
+
 std::optional<Design> designFromTemplate(const QString& path)
 {
     if (!QFileInfo(path).isFile())

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QVector>
 
@@ -62,6 +63,10 @@ struct Design {
 // (background), dark 2 (titles) and accent 1. Nullopt when the file is missing, not a
 // presentation or damaged.
 std::optional<Design> designFromTemplate(const QString& path);
+
+// The size in points of the content placeholder `content` (0-based, after the title) of
+// `layout`: where a picture placed there is fitted.
+QSizeF contentSlotPt(Layout layout, int content);
 
 class Presentation {
 public:

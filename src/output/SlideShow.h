@@ -8,8 +8,10 @@
 #pragma once
 
 #include "SlidePlaceholders.h"
+#include "preview/ChartGeometry.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,7 @@
 namespace ance {
 
 class Db;
+struct PreviewData;
 
 inline const QString kDefaultSlideFormat = QStringLiteral("默认");
 inline const QString kNoDesign = QStringLiteral("(空)");
@@ -57,6 +60,9 @@ struct SlidePictures {
     QImage agentPhoto;     // null when there is none
     QImage insurerLogo;    // null when there is none
     std::array<QImage, 5> charts;  // basic, dividend, universal, unit-linked, simple; null when not drawn
+    // The same charts as geometry, drawn afresh at the size of their place on the slide (texts
+    // at 14 points on the slide); a chart without a drawable geometry uses its picture.
+    std::array<ChartGeometry, 5> chartGeometries;
 };
 
 // Writes the delivered design templates ("商务蓝", "典雅金", "清新绿": a .potx each with a .png
@@ -86,6 +92,14 @@ struct SlideShowInput {
 // the file pages, designs and pictures of the program folder's PowerPoint/ folders.
 SlideShowInput slideShowInputFrom(const ProposalInput& proposal, const LoadedPlan& plan, Db& clientDb,
                                   const QString& programFolder, const QDateTime& now);
+// Adds the preview's chart geometries, so that the show draws its charts at the slide's size.
+void addSlideCharts(SlideShowInput& input, const PreviewData& preview);
+
+// Chart texts on a slide are at least this size.
+inline constexpr double kSlideChartTextPt = 14;
+// A chart drawn for a place of `slotPt` points on a slide: two pixels a point, texts at
+// kSlideChartTextPt; null when the geometry is not drawable or no fonts are available.
+QImage slideChartPicture(const ChartGeometry& geometry, const QSizeF& slotPt);
 
 struct SlideShowResult {
     bool ok = false;

@@ -6,6 +6,7 @@
 #include "app/DataFolder.h"
 #include "core/Sqlite.h"
 #include "output/Package.h"
+#include "output/PackageReader.h"
 #include "output/Pptx.h"
 #include "output/SlideShow.h"
 #include "support/TestSupport.h"
@@ -343,6 +344,17 @@ TEST(CliSlides, WritesTheShowOfAStoredPlan)
         << err.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(out.toUtf8()).object();
     EXPECT_EQ(report["outcome"].toString(), QStringLiteral("成功生成幻灯片《默认》！"));
+    // The charts are drawn afresh at the size of their place on the slide (two pixels a point,
+    // texts at 14 points on the slide), not the preview's pictures scaled down.
+    const QSizeF body = pptx::contentSlotPt(pptx::Layout::Text, 0);
+    ooxml::ReadPackage package;
+    ASSERT_TRUE(ooxml::readPackage(file, &package));
+    int charts = 0;
+    for (auto it = package.parts.constBegin(); it != package.parts.constEnd(); ++it)
+        if (it.key().startsWith(QStringLiteral("ppt/media/")) && QImage::fromData(it.value()).size() == (body * 2).toSize())
+            ++charts;
+    EXPECT_GE(charts, 1) << "no chart drawn at the slide's size";
+    EXPECT_EQ(packageProblems(readPptx(file)), QStringList());
     EXPECT_EQ(report["slides"].toInt(), 8);
 
     // The data folder's own files are refused.

@@ -277,6 +277,7 @@ void GenerateSlideShowWindow(QWidget* parent, const PreviewData& preview, const 
             proposalInputFrom(preview, loadedPlan(), client, product, appState().paths.programFolder, programToday());
         input = slideShowInputFrom(proposal, loadedPlan(), client, appState().paths.programFolder,
                                    QDateTime(programToday(), QTime::currentTime()));
+        addSlideCharts(input, preview);
     } catch (const DbError& error) {
         ShowMessage(error.message(), kStyleError, kProductTitle, parent);
         return;
