@@ -205,7 +205,7 @@ std::optional<SlideCopier::Rewritten> SlideCopier::rewrite(const QString& part, 
 {
     const QByteArray source = m_source.parts.value(part);
     pugi::xml_document document;
-    if (!document.load_buffer(source.constData(), size_t(source.size()), pugi::parse_default | pugi::parse_declaration))
+    if (!document.load_buffer(source.constData(), size_t(source.size()), pugi::parse_default))
         return std::nullopt;
     Rewritten out;
     QSet<QString> dropped;

@@ -109,8 +109,9 @@ TEST(PptxWriter, SlidesOfAnotherPresentationAreCopiedWithTheirPictures)
     const ooxml::Package package = show.package();
     const QByteArray rels = *package.part(QStringLiteral("ppt/slides/_rels/slide7.xml.rels"));
     EXPECT_TRUE(rels.contains("../slideLayouts/slideLayout3.xml")) << rels.constData();
-    EXPECT_TRUE(rels.contains("../media/image1.png"));
-    EXPECT_TRUE(package.hasPart(QStringLiteral("ppt/media/image2.png")));
+    // Copied pictures take names of their own beside this show's image1.png ...
+    EXPECT_TRUE(rels.contains("../media/copied1.png")) << rels.constData();
+    EXPECT_TRUE(package.hasPart(QStringLiteral("ppt/media/copied2.png")));
     EXPECT_TRUE(package.part(QStringLiteral("ppt/slides/slide3.xml"))->contains("第一行&lt;A&amp;B&gt;"));
 
     // A missing file and a file that is not a presentation add nothing.
@@ -294,7 +295,7 @@ TEST(PptxCopy, WhatCannotBeCopiedIsRemovedAndNamed)
         const QString path = folder.file(QStringLiteral("show.pptx"));
         ASSERT_TRUE(show.save(path, &error)) << c.name;
         const QJsonObject package = readPptx(path);
-        EXPECT_EQ(packageProblems(package), QStringList()) << c.name;
+        EXPECT_EQ(packageProblems(package).join(u'\n').toStdString(), "") << c.name;
         EXPECT_EQ(pptxSlides(package).size(), c.slides) << c.name;
         if (c.charts >= 0)
             EXPECT_EQ(slideWithText(package, QStringLiteral("保费逐年图表"))[QStringLiteral("charts")].toInt(), c.charts) << c.name;

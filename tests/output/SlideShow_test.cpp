@@ -161,7 +161,11 @@ TEST_F(SlideDbTest, ClientShowLeavesOutPicturesThePlanDoesNotHave)
 {
     SlideShowInput in = input();
     in.pictures.agentPhoto = QImage();
-    in.pictures.charts[size_t(BenefitKind::Simple)] = filled(Qt::magenta);
+    in.pictures.charts[4] = filled(Qt::magenta);  // the simple chart
+    // Fields the agent and the insurer left empty.
+    in.values.agentFields = {{QStringLiteral("职位："), QString()}, {QStringLiteral("移动电话："), QStringLiteral("13800000000")},
+                             {QStringLiteral("电子邮件："), QString()}};
+    in.values.companyFields = {{QStringLiteral("客服热线："), QStringLiteral("95519")}, {QStringLiteral("官方网站："), QString()}};
     db->exec(QStringLiteral("UPDATE Style SET Name='全部' WHERE Name='完整'"));
     const QString normal = folder.file(QStringLiteral("normal.pptx"));
     const QString test = folder.file(QStringLiteral("test.pptx"));
@@ -194,6 +198,9 @@ TEST_F(SlideDbTest, ClientShowLeavesOutPicturesThePlanDoesNotHave)
         // Fields the agent left empty leave no bare labels.
         EXPECT_FALSE(text.contains(QStringLiteral("电子邮件："))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("官方网站："))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("职位："))) << text.toStdString();
+        if (text.startsWith(QStringLiteral("您的保险代理人")))
+            EXPECT_TRUE(text.contains(QStringLiteral("移动电话：13800000000"))) << text.toStdString();
         if (text.startsWith(QStringLiteral("分红利益与利益简约")))
             EXPECT_EQ(slide[QStringLiteral("pictures")].toInt(), 1);  // the simple chart alone
         EXPECT_FALSE(text.startsWith(QStringLiteral("万能账户与投资连结账户"))) << "a page of charts the plan lacks";
@@ -355,7 +362,7 @@ TEST(CliSlides, WritesTheShowOfAStoredPlan)
             ++charts;
     EXPECT_GE(charts, 1) << "no chart drawn at the slide's size";
     EXPECT_EQ(packageProblems(readPptx(file)), QStringList());
-    EXPECT_EQ(report["slides"].toInt(), 8);
+    EXPECT_EQ(report["slides"].toInt(), 9);  // the dividend and simple charts on a slide each
 
     // The data folder's own files are refused.
     EXPECT_NE(runCli({"--home", home, "slides", "--family", kDemoFamily, "--plan", kDemoPlan, "--out", home + QStringLiteral("/Aveno.ini")},
