@@ -670,10 +670,12 @@ constexpr double kCellPaddingPt = 7;
 
 double lineWidthPt(const QString& text, double sizePt, bool bold)
 {
+    // Measured for the widest face a reader may substitute: a reader without the Chinese fonts'
+    // Latin digits sets them in a sans face whose digits are 0.64 em (0.70 em bold) wide.
     double ems = 0;
     for (const char32_t c : text.toUcs4())
-        ems += fullWidth(c) ? 1.0 : 0.55;
-    return ems * sizePt * (bold ? 1.06 : 1.0);
+        ems += fullWidth(c) ? 1.0 : 0.64;
+    return ems * sizePt * (bold ? 1.1 : 1.0);
 }
 
 ColumnFit responsibilityColumns(const QStringList& productNames, double totalPt, double fontPt)

@@ -45,6 +45,16 @@ QStringList pageLines(const QString& pdf, int page)
     return lines;
 }
 
+// The pictures on one PDF page (pdfimages).
+int pageImages(const QString& pdf, int page)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("/usr/bin/pdfimages"),
+               {QStringLiteral("-list"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf});
+    tool.waitForFinished(60000);
+    return int(QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size()) - 2;
+}
+
 class ProposalPagesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -136,7 +146,8 @@ TEST_F(ProposalPagesTest, ResponsibilityTextKeepsTwoThirdsOfTheWidth)
 }
 
 // Every page holds at least three lines of body text (the header and footer, on every page,
-// are not counted), and no page ends on a heading or on the first line of the closing notes.
+// are not counted) or a picture (the charts), and no page ends on a heading or on the first
+// line of the closing notes. The cover, a title page by design, is not counted.
 TEST_F(ProposalPagesTest, NoPageHoldsFewerThanThreeLinesAndNoHeadingEndsAPage)
 {
     if (const QString missing = slidePdfToolsMissing(); !missing.isEmpty())
@@ -161,7 +172,9 @@ TEST_F(ProposalPagesTest, NoPageHoldsFewerThanThreeLinesAndNoHeadingEndsAPage)
             for (const QString& line : lines[page - 1])
                 if (seen.value(line) * 10 < pages * 6)  // header and footer lines recur on most pages
                     body << line;
-            EXPECT_GE(body.size(), 3) << file.toStdString() << " page " << page << ": " << body.join(u'|').toStdString();
+            const bool cover = page == 1 && body.contains(QStringLiteral("家庭保障计划书"));
+            if (!cover && pageImages(pdf, page) == 0)
+                EXPECT_GE(body.size(), 3) << file.toStdString() << " page " << page << ": " << body.join(u'|').toStdString();
             if (page < pages && !body.isEmpty())
                 EXPECT_FALSE(headings.contains(body.last()))
                     << file.toStdString() << " page " << page << " ends on " << body.last().toStdString();
@@ -182,11 +195,7 @@ TEST_F(ProposalPagesTest, PlanTotalNeverWraps)
                 total = cells.last().toArray().last().toString();
         }
         ASSERT_FALSE(total.isEmpty()) << file.toStdString();
-        const QString text = pdfText(pdfOf(file));
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("合计：\\s*") + QRegularExpression::escape(total)).match(text).hasMatch()
-                    || text.contains(QStringLiteral("合计：") + total))
-            << file.toStdString() << " total " << total.toStdString();
-        // The amount is not cut anywhere: it appears whole on a line of its own page.
+        // The amount is not cut: "合计：" and the whole amount stand on one line of the page.
         bool whole = false;
         for (int page = 1; page <= pdfPageCount(pdfOf(file)) && !whole; ++page)
             for (const QString& line : pageLines(pdfOf(file), page))
