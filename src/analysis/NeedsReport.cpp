@@ -3,7 +3,10 @@
 #include "core/Rounding.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +49,9 @@ CoverageBar coverageBar(double have, double need)
         bar.widthUnits = 100 * have / need;
     }
     bar.text = QString::number(have / need * 100, 'f', 1) + QStringLiteral("%");
+    if (have < need)
+        bar.gap = QStringLiteral("尚缺保障 ") + QLocale(QLocale::English).toString(qlonglong(std::llround(need - have)))
+            + QStringLiteral("元");
     return bar;
 }
 
@@ -73,10 +79,17 @@ void paintCoverageBar(QPainter& painter, const QRectF& area, const CoverageBar& 
     font.setBold(true);
     font.setPixelSize(std::max(8, int(area.height() * 0.6)));
     painter.setFont(font);
-    // The text stays readable on the dark blue and red bars.
-    const bool dark = bar.kind == CoverageBar::Kind::Blue || bar.kind == CoverageBar::Kind::Red;
-    painter.setPen(dark && bar.widthUnits > 55 ? Qt::white : Qt::black);
-    painter.drawText(area, Qt::AlignCenter, bar.text);
+    // Black text in a white halo: readable on every bar colour and on the white ground, however
+    // far the bar reaches under it.
+    const QString text = bar.gap.isEmpty() ? bar.text : bar.text + QStringLiteral("  ") + bar.gap;
+    const QFontMetricsF metrics(font);
+    const QPointF origin(area.center().x() - metrics.horizontalAdvance(text) / 2,
+                         area.center().y() + (metrics.ascent() - metrics.descent()) / 2);
+    QPainterPath path;
+    path.addText(origin, font, text);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.strokePath(path, QPen(Qt::white, std::max(2.0, area.height() * 0.12), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.fillPath(path, Qt::black);
     painter.setPen(Qt::gray);
     painter.drawRect(area.adjusted(0, 0, -1, -1));
     painter.restore();

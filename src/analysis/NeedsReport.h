@@ -42,7 +42,12 @@ struct CoverageBar {
     Kind kind = Kind::None;
     double widthUnits = 0;  // 0..100
     QString text;           // "(无)" or have / need as "0.0%"
+    QString gap;            // what is still missing, "尚缺保障 320,000元"; empty when nothing is
 };
+
+// What a coverage bar measures, in one line for the client.
+inline const QString kCoverageBarExplanation =
+    QStringLiteral("色条表示已有保障占所需保障的比例，旁边注明尚缺的金额；红色表示已超过所需。");
 CoverageBar coverageBar(double have, double need);
 QColor coverageColour(CoverageBar::Kind kind);
 // Draws the bar into `area` (white ground, the bar from the left, the text bold and centred).

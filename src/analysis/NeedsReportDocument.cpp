@@ -1,6 +1,5 @@
 #include "NeedsReportDocument.h"
 
-#include "app/AppInfo.h"
 #include "app/Environment.h"
 #include "clients/Records.h"
 #include "core/Dates.h"
@@ -19,6 +18,9 @@ void writeSections(const NeedsReport& report, const QString& familyName, docx::C
 {
     cursor.font.bold = true;
     cursor.type(QStringLiteral("家庭：") + familyName);
+    cursor.paragraph();
+    cursor.font.bold = false;
+    cursor.type(kCoverageBarExplanation);
     cursor.paragraph();
     for (int section = 0; section < kSectionCount; ++section) {
         cursor.font.sizePt = 14;
@@ -45,7 +47,8 @@ void writeSections(const NeedsReport& report, const QString& familyName, docx::C
 
 QString needsReportTitle()
 {
-    return kProductName + QStringLiteral("家庭寿险需求分析报告");
+    // The client's report names the family, the agent and the insurer, not the software.
+    return QStringLiteral("家庭寿险需求分析报告");
 }
 
 BuildResult ExportNeedsReport(const NeedsReport& report, const QString& path, const ProgressFn& progress)

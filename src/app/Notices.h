@@ -26,6 +26,11 @@ inline const QString kDefaultWebAddress = QStringLiteral("https://www.ance-soft.
 // https addresses are taken from the file; anything else falls back to the default.
 QString makerWebAddress();
 
+// The about box's text: the program, its version, the product book's version and the
+// maker's lines. These are for the agent; the client's documents name the agent and the
+// insurer, never the software.
+QString aboutProgramText(const QString& programVersion, const QString& productVersion);
+
 // Shown when no browser could open `address`.
 QString browserFailedText(const QString& address);
 

@@ -33,7 +33,8 @@ QJsonObject rowJson(const ReportRow& row)
                        {"have", row.have},
                        {"need", row.need},
                        {"ratio", row.need > 0 ? QJsonValue(row.have / row.need) : QJsonValue()},
-                       {"bar", bar.text}};
+                       {"bar", bar.text},
+                       {"gap", bar.gap}};
 }
 
 // The row of `member` in a section, or null when the section has none for it (minors have no

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -61,8 +62,9 @@ int cmdSlides(Context& context)
             QElapsedTimer timer;
             timer.start();
             const ProposalInput proposal = proposalInputFrom(preview, plan, client, product, programFolder, programToday());
-            const SlideShowInput input =
+            SlideShowInput input =
                 slideShowInputFrom(proposal, plan, client, programFolder, programNow());
+            addSlideCharts(input, preview);
             result = GenerateSlideShow(mode, slideDb, formatName, input, path);
             times << double(timer.nsecsElapsed()) / 1e6;
             if (!result.ok)
@@ -77,6 +79,8 @@ int cmdSlides(Context& context)
                            {"mode", mode},
                            {"slides", result.slides},
                            {"policies", plan.policyCount}};
+        if (!result.notices.isEmpty())
+            report.insert("notices", QJsonArray::fromStringList(result.notices));
         if (repeat > 1) {
             report.insert("runs", repeat);
             report.insert("medianMs", times[times.size() / 2]);

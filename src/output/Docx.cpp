@@ -89,6 +89,8 @@ private:
     void paragraph(QByteArray& out, const Paragraph& paragraph)
     {
         out += "<w:p><w:pPr>";
+        if (paragraph.keepWithNext)
+            out += "<w:keepNext/>";
         if (paragraph.pageBreakBefore)
             out += "<w:pageBreakBefore/>";
         out += "<w:jc w:val=\"";
@@ -465,6 +467,11 @@ void Cursor::pageBreak()
     // The next paragraph carries the break, so no paragraph straddles two pages.
     paragraph();
     currentParagraph().pageBreakBefore = true;
+}
+
+void Cursor::keepWithNext()
+{
+    currentParagraph().keepWithNext = true;
 }
 
 void Cursor::bookmark(const QString& name)

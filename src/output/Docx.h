@@ -79,6 +79,7 @@ struct Run {
 struct Paragraph {
     Align align = Align::Left;
     bool pageBreakBefore = false;  // starts a new page
+    bool keepWithNext = false;     // never the last line of a page when a paragraph follows
     std::vector<Run> runs;
     // Font of the paragraph mark: what an empty paragraph shows.
     Font markFont;
@@ -137,6 +138,8 @@ public:
     void lineBreak();
     // A page break: the current paragraph ends and the next one starts a new page.
     void pageBreak();
+    // Keeps the current paragraph on the page of the next one (a heading with its text).
+    void keepWithNext();
     // Marks the current position with a bookmark (an empty range).
     void bookmark(const QString& name);
     // Inserts a picture in the line at its own size in points, or scaled to `widthPt` when

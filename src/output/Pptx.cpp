@@ -1,5 +1,7 @@
 #include "Pptx.h"
 
+#include "PackageReader.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
@@ -7,8 +9,6 @@
 #include <QHash>
 #include <QImageReader>
 #include <QXmlStreamReader>
-
-#include <zip.h>
 
 #include <algorithm>
 #include <iterator>
@@ -275,124 +275,25 @@ QByteArray mediaContentType(const QString& extension)
     return types.value(extension.toLower());
 }
 
-// Parts of a presentation file are read up to this size in all (a damaged or hostile file
-// could claim any size).
-constexpr zip_uint64_t kMaxFileBytes = 256ull * 1024 * 1024;
-
-// Every part of the zip package at `path`; false when it is not a readable zip.
-bool readZip(const QString& path, QHash<QString, QByteArray>* parts)
-{
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!archive)
-        return false;
-    zip_uint64_t total = 0;
-    bool ok = true;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; ok && i < count; ++i) {
-        zip_stat_t stat;
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_NAME)) {
-            ok = false;
-            break;
-        }
-        total += stat.size;
-        if (total > kMaxFileBytes) {
-            ok = false;
-            break;
-        }
-        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        if (!file) {
-            ok = false;
-            break;
-        }
-        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-        ok = zip_fread(file, bytes.data(), stat.size) == zip_int64_t(stat.size);
-        zip_fclose(file);
-        parts->insert(QString::fromUtf8(stat.name), bytes);
-    }
-    zip_discard(archive);
-    return ok;
-}
-
-struct Relation {
-    QString id;
-    QString type;
-    QString target;
-    bool external = false;
-};
-
-QVector<Relation> readRelations(const QByteArray& xml)
-{
-    QVector<Relation> relations;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("Relationship")) {
-            const auto a = reader.attributes();
-            relations.append({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
-                              a.value(QLatin1String("Target")).toString(),
-                              a.value(QLatin1String("TargetMode")) == QLatin1String("External")});
-        }
-    }
-    return relations;
-}
-
-// `target` relative to the folder of the part `from` ("ppt/slides/slide1.xml"), as a part name.
-QString resolvePart(const QString& from, const QString& target)
-{
-    if (target.startsWith(QLatin1Char('/')))
-        return target.mid(1);
-    QStringList path = from.split(QLatin1Char('/'));
-    path.removeLast();
-    for (const QString& step : target.split(QLatin1Char('/'))) {
-        if (step == QLatin1String("..")) {
-            if (!path.isEmpty())
-                path.removeLast();
-        } else if (step != QLatin1String("."))
-            path << step;
-    }
-    return path.join(QLatin1Char('/'));
-}
-
-QString relsPathOf(const QString& part)
-{
-    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
-    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
-}
-
-// The value of the first `attribute` on the element `element` of `xml`, or empty.
-QString firstAttribute(const QByteArray& xml, QLatin1String element, QLatin1String attribute)
-{
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == element)
-            return reader.attributes().value(attribute).toString();
-    }
-    return {};
-}
-
-// This show's layout (1-based) for a copied slide's layout type.
-int layoutForType(const QString& type)
-{
-    if (type == QLatin1String("title"))
-        return 1;
-    if (type == QLatin1String("twoColTx") || type == QLatin1String("twoObj"))
-        return 3;
-    if (type == QLatin1String("txAndClipArt") || type == QLatin1String("txAndObj"))
-        return 4;
-    if (type == QLatin1String("clipArtAndTx") || type == QLatin1String("objAndTx"))
-        return 5;
-    return 2;
-}
-
 } // namespace
+
+QSizeF contentSlotPt(Layout layout, int content)
+{
+    const QVector<Holder> holders = holdersOf(layout);
+    if (content + 1 >= holders.size())
+        return {};
+    const Rect& r = holders[content + 1].rect;
+    return QSizeF(r.cx / 12700.0, r.cy / 12700.0);
+}
 
 std::optional<Design> designFromTemplate(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
-    QHash<QString, QByteArray> parts;
-    if (!readZip(path, &parts) || !parts.contains(QStringLiteral("ppt/presentation.xml")))
+    ooxml::ReadPackage package;
+    if (!ooxml::readPackage(path, &package) || !package.parts.contains(QStringLiteral("ppt/presentation.xml")))
         return std::nullopt;
+    const QHash<QString, QByteArray>& parts = package.parts;
     QByteArray theme;
     for (auto it = parts.constBegin(); it != parts.constEnd(); ++it)
         if (it.key().startsWith(QLatin1String("ppt/theme/")) && it.key().endsWith(QLatin1String(".xml"))
@@ -462,7 +363,7 @@ int Presentation::addPictureBytes(const QByteArray& bytes)
     return addPicture(QImage::fromData(bytes));
 }
 
-int Presentation::addSlidesFromFile(const QString& path, QString* error)
+int Presentation::addSlidesFromFile(const QString& path, QString* error, QStringList* notices)
 {
     auto failed = [&](const QString& reason) {
         if (error)
@@ -471,19 +372,17 @@ int Presentation::addSlidesFromFile(const QString& path, QString* error)
     };
     if (!QFileInfo(path).isFile())
         return failed(QStringLiteral("找不到幻灯片文件：%1").arg(path));
-    QHash<QString, QByteArray> parts;
-    if (!readZip(path, &parts))
-        return failed(QStringLiteral("“%1”不是幻灯片文件，或者文件已损坏。").arg(path));
+    ooxml::ReadPackage source;
     const QString presentation = QStringLiteral("ppt/presentation.xml");
-    if (!parts.contains(presentation))
+    if (!ooxml::readPackage(path, &source) || !source.parts.contains(presentation))
         return failed(QStringLiteral("“%1”不是幻灯片文件，或者文件已损坏。").arg(path));
     QHash<QString, QString> slideTargets;
-    for (const Relation& r : readRelations(parts.value(relsPathOf(presentation))))
+    for (const ooxml::Relation& r : source.relationsOf(presentation))
         if (r.type.endsWith(QLatin1String("/slide")))
-            slideTargets.insert(r.id, resolvePart(presentation, r.target));
+            slideTargets.insert(r.id, ooxml::resolvePart(presentation, r.target));
     // Slide order: the sldId entries of presentation.xml.
     QStringList order;
-    QXmlStreamReader reader(parts.value(presentation));
+    QXmlStreamReader reader(source.parts.value(presentation));
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("sldId")) {
             for (const auto& attribute : reader.attributes())
@@ -494,43 +393,17 @@ int Presentation::addSlidesFromFile(const QString& path, QString* error)
     if (reader.hasError())
         return failed(QStringLiteral("“%1”不是幻灯片文件，或者文件已损坏。").arg(path));
 
+    // Copies go into a scratch target first, so that a file that fails adds nothing.
+    CopyTarget target = m_copies;
+    SlideCopier copier(source, QFileInfo(path).completeBaseName(), target);
     QVector<Slide> copied;
-    QVector<Media> media;
-    QHash<QString, int> mediaOfPart;  // source part -> index in this show
-    for (const QString& slidePart : order) {
-        if (!parts.contains(slidePart))
+    for (int i = 0; i < order.size(); ++i) {
+        if (!source.parts.contains(order[i]))
             continue;
-        QByteArray rels;
-        for (const Relation& r : readRelations(parts.value(relsPathOf(slidePart)))) {
-            const QByteArray id = xmlEscaped(r.id);
-            if (r.external) {
-                rels += "<Relationship Id=\"" + id + "\" Type=\"" + xmlEscaped(r.type) + "\" Target=\"" + xmlEscaped(r.target)
-                    + "\" TargetMode=\"External\"/>";
-            } else if (r.type.endsWith(QLatin1String("/slideLayout"))) {
-                const QString layoutPart = resolvePart(slidePart, r.target);
-                const int layout = layoutForType(firstAttribute(parts.value(layoutPart), QLatin1String("sldLayout"), QLatin1String("type")));
-                rels += relationship(id, kLayoutRel, "../slideLayouts/slideLayout" + num(layout) + ".xml");
-            } else if (r.type.endsWith(QLatin1String("/image"))) {
-                const QString imagePart = resolvePart(slidePart, r.target);
-                const QString extension = QFileInfo(imagePart).suffix().toLower();
-                if (!parts.contains(imagePart) || mediaContentType(extension).isEmpty())
-                    continue;
-                int index = mediaOfPart.value(imagePart);
-                if (!index) {
-                    media.append(Media{parts.value(imagePart), extension, QSize()});
-                    index = int(m_media.size() + media.size());
-                    mediaOfPart.insert(imagePart, index);
-                }
-                rels += relationship(id, kImageRel, "../media/image" + num(index) + "." + extension.toLatin1());
-            }
-            // Notes, charts, embedded objects and tags stay behind.
-        }
-        Slide slide;
-        slide.copiedXml = parts.value(slidePart);
-        slide.copiedRels = rels;
-        copied.append(std::move(slide));
+        if (std::optional<Slide> slide = copier.copySlide(order[i], i + 1, notices))
+            copied.append(std::move(*slide));
     }
-    m_media += media;
+    m_copies = std::move(target);
     m_slides += copied;
     return int(copied.size());
 }
@@ -562,9 +435,16 @@ ooxml::Package Presentation::package() const
     for (int i = 1; i <= layoutCount; ++i)
         types += "<Override PartName=\"/ppt/slideLayouts/slideLayout" + num(i)
             + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml\"/>";
-    for (int i = 1; i <= m_slides.size(); ++i)
+    for (int i = 1; i <= m_slides.size(); ++i) {
         types += "<Override PartName=\"/ppt/slides/slide" + num(i)
             + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slide+xml\"/>";
+        if (!m_slides[i - 1].copiedNotesXml.isEmpty())
+            types += "<Override PartName=\"/ppt/notesSlides/notesSlide" + num(i)
+                + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.notesSlide+xml\"/>";
+    }
+    for (const CopiedPart& part : m_copies.parts)
+        if (!part.contentType.isEmpty())
+            types += "<Override PartName=\"/" + xmlEscaped(part.name) + "\" ContentType=\"" + part.contentType + "\"/>";
     package.addPart(QStringLiteral("[Content_Types].xml"), types + "</Types>");
 
     package.addPart(QStringLiteral("_rels/.rels"),
@@ -584,6 +464,9 @@ ooxml::Package Presentation::package() const
     QByteArray presentationRels = relationship("rId1", kMasterRel, "slideMasters/slideMaster1.xml")
         + relationship("rId2", kThemeRel, "theme/theme1.xml")
         + relationship("rId3", "officeDocument/2006/relationships/presProps", "presProps.xml");
+    if (!m_copies.notesMaster.isEmpty())
+        presentationRels += relationship("rId4", "officeDocument/2006/relationships/notesMaster",
+                                         xmlEscaped(ooxml::relativeTarget(QStringLiteral("ppt/presentation.xml"), m_copies.notesMaster)));
     QByteArray slideIds;
     for (int i = 1; i <= m_slides.size(); ++i) {
         presentationRels += relationship("rId" + num(9 + i), kSlideRel, "slides/slide" + num(i) + ".xml");
@@ -593,6 +476,8 @@ ooxml::Package Presentation::package() const
     package.addPart(QStringLiteral("ppt/presentation.xml"),
                     QByteArray(kXmlHead) + "<p:presentation" + kNamespaces + " saveSubsetFonts=\"1\">"
                         + "<p:sldMasterIdLst><p:sldMasterId id=\"2147483648\" r:id=\"rId1\"/></p:sldMasterIdLst>"
+                        + (m_copies.notesMaster.isEmpty() ? QByteArray()
+                                                          : "<p:notesMasterIdLst><p:notesMasterId r:id=\"rId4\"/></p:notesMasterIdLst>")
                         + (slideIds.isEmpty() ? QByteArray() : "<p:sldIdLst>" + slideIds + "</p:sldIdLst>")
                         + "<p:sldSz cx=\"" + num(kSlideWidth) + "\" cy=\"" + num(kSlideHeight)
                         + "\" type=\"screen4x3\"/><p:notesSz cx=\"6858000\" cy=\"9144000\"/></p:presentation>");
@@ -613,12 +498,21 @@ ooxml::Package Presentation::package() const
 
     for (int i = 0; i < int(m_media.size()); ++i)
         package.addPart(QStringLiteral("ppt/media/image%1.%2").arg(i + 1).arg(m_media[i].extension), m_media[i].bytes);
+    for (const CopiedPart& part : m_copies.parts)
+        package.addPart(part.name, part.bytes);
 
     for (int s = 0; s < int(m_slides.size()); ++s) {
         const Slide& slide = m_slides[s];
         if (!slide.copiedXml.isEmpty()) {
+            const QByteArray number = num(s + 1);
             package.addPart(QStringLiteral("ppt/slides/slide%1.xml").arg(s + 1), slide.copiedXml);
-            package.addPart(QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(s + 1), relationships(slide.copiedRels));
+            package.addPart(QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(s + 1),
+                            relationships(QByteArray(slide.copiedRels).replace(kNotesTargetMark, number)));
+            if (!slide.copiedNotesXml.isEmpty()) {
+                package.addPart(QStringLiteral("ppt/notesSlides/notesSlide%1.xml").arg(s + 1), slide.copiedNotesXml);
+                package.addPart(QStringLiteral("ppt/notesSlides/_rels/notesSlide%1.xml.rels").arg(s + 1),
+                                relationships(QByteArray(slide.copiedNotesRels).replace(kSlideTargetMark, number)));
+            }
             continue;
         }
         const int layoutIndex = int(std::find(std::begin(kLayouts), std::end(kLayouts), slide.layout) - std::begin(kLayouts)) + 1;

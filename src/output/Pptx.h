@@ -8,11 +8,13 @@
 #pragma once
 
 #include "Package.h"
+#include "SlideCopy.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QVector>
 
@@ -41,9 +43,11 @@ struct Slide {
     // A two-column slide may hold two pictures.
     QVector<Content> contents;
     // A slide copied whole from another presentation: its XML and its relationships, already
-    // pointing at this package's layouts and media.
+    // pointing at this package's layouts and copied parts; its notes page, when it has one.
     QByteArray copiedXml;
     QByteArray copiedRels;
+    QByteArray copiedNotesXml;
+    QByteArray copiedNotesRels;
 };
 
 // Colours of the built-in design: background, title text, body text and the accent rule.
@@ -60,6 +64,10 @@ struct Design {
 // presentation or damaged.
 std::optional<Design> designFromTemplate(const QString& path);
 
+// The size in points of the content placeholder `content` (0-based, after the title) of
+// `layout`: where a picture placed there is fitted.
+QSizeF contentSlotPt(Layout layout, int content);
+
 class Presentation {
 public:
     Design design;
@@ -74,10 +82,12 @@ public:
 
     void addSlide(Slide slide) { m_slides.append(std::move(slide)); }
     // Appends every slide of the presentation file `path` (.pptx) in its order, with its
-    // pictures; each slide takes the layout of this show of the same kind. Notes, charts and
-    // embedded objects are not carried over. Returns the number of slides added, or -1 with
-    // `error` filled when the file is missing, not a presentation or damaged (nothing added).
-    int addSlidesFromFile(const QString& path, QString* error = nullptr);
+    // pictures, charts, media, embedded objects and notes; each slide takes the layout of this
+    // show of the same kind. What cannot be carried over is removed from its slide and named
+    // in `notices`, as is a slide whose XML is damaged (not copied). Returns the number of
+    // slides added, or -1 with `error` filled when the file is missing, not a presentation or
+    // damaged (nothing added).
+    int addSlidesFromFile(const QString& path, QString* error = nullptr, QStringList* notices = nullptr);
     int slideCount() const { return int(m_slides.size()); }
     const QVector<Slide>& slides() const { return m_slides; }
 
@@ -92,6 +102,7 @@ private:
     };
     QVector<Media> m_media;  // media index = position + 1
     QVector<Slide> m_slides;
+    CopyTarget m_copies;     // parts copied with slides of other presentations
 };
 
 } // namespace ance::pptx

@@ -5,7 +5,6 @@
 #include "OutputWriter.h"
 #include "app/AppInfo.h"
 #include "app/Environment.h"
-#include "app/Notices.h"
 #include "app/Profile.h"
 #include "app/Statistics.h"
 #include "core/Rounding.h"
@@ -37,14 +36,6 @@ const QString kHei = QStringLiteral("黑体");
 // would break.
 constexpr double kTableWidthPt = 450;
 constexpr double kSmallestTableFontPt = 7.5;
-
-// The maker's lines closing "软件说明：" (the web address is the installation's setting).
-QStringList makerLines()
-{
-    return {QStringLiteral("* 感谢您选用") + kProductTitle + QStringLiteral("，祝您展业顺利！"),
-            QStringLiteral("* 软件服务：请与本系统的提供商联系，或访问官方网站。"),
-            QStringLiteral("* 官方网站：") + makerWebAddress()};
-}
 
 struct BenefitPage {
     int pageKey;
@@ -162,6 +153,27 @@ QVector<int> allRows(const TextGrid& grid)
     return rows;
 }
 
+// A page break closing the last page would leave the client an empty page at the end.
+void endWithoutEmptyPage(docx::Document& document)
+{
+    docx::Story& body = document.body();
+    while (body.size() > 1) {
+        const auto* last = std::get_if<docx::Paragraph>(&body.back());
+        if (!last || !last->runs.empty())
+            break;
+        if (!last->pageBreakBefore) {
+            // An empty closing paragraph stays (a table must be followed by one) unless it
+            // only follows a break.
+            const auto* before = std::get_if<docx::Paragraph>(&body[body.size() - 2]);
+            if (!before || !before->runs.empty() || !before->pageBreakBefore)
+                break;
+        }
+        body.pop_back();
+    }
+    if (auto* last = std::get_if<docx::Paragraph>(&body.back()); last && last->runs.empty())
+        last->pageBreakBefore = false;
+}
+
 class ProposalWriter {
 public:
     ProposalWriter(docx::Document& document, Db& clientDb, const ProposalInput& input, const ProposalOptions& options)
@@ -269,8 +281,6 @@ public:
         m_cursor.paragraph();
         m_cursor.type(annuity.bank ? bankInterestTaxNotice(annuity.interestTaxPercent)
                                    : QStringLiteral("重要申明：并不是所有险种都可以使用本年金条款，具体条件请参阅正式保险合同。"));
-        m_cursor.paragraph();
-        softwareNotes();
     }
 
     // A tool's document: header, the agent page as the page options say, title, body, notes.
@@ -293,9 +303,7 @@ public:
         m_cursor.font.name = kKai;
         setFont(m_cursor, 10, true, false);
         m_cursor.setAlign(Align::Justify);
-        m_cursor.paragraph();
         m_cursor.font.colorIndex = docx::kColorAuto;
-        softwareNotes();
     }
 
 private:
@@ -366,7 +374,22 @@ private:
     {
         setFont(m_cursor, 16, true, true);
         m_cursor.type(title);
+        m_cursor.keepWithNext();
         m_cursor.paragraph();
+    }
+
+    // Lines that stay on one page together (closing notes): none is left alone at the foot of a
+    // page or carried alone onto the next.
+    void typeKeptTogether(const QString& text)
+    {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            m_cursor.type(lines[i]);
+            if (i + 1 < lines.size()) {
+                m_cursor.keepWithNext();
+                m_cursor.paragraph();
+            }
+        }
     }
 
     void companyPage()
@@ -500,12 +523,10 @@ private:
         setFont(m_cursor, 12, false, false);
         const TextGrid& grid = m_input.responsibility;
         const int rows = std::max(1, grid.rowCount()) + 1;
-        // The product names on one line; the responsibilities take the rest and wrap.
-        TextGrid names;
-        names.rows.append({QStringLiteral("险种名称"), QString()});
+        QStringList names;
         for (int r = 1; r < grid.rowCount(); ++r)
-            names.rows.append({grid.cell(r, 0), QString()});
-        const ColumnFit fit = fitColumns(names, allRows(names), kTableWidthPt, 12, kSmallestTableFontPt, 1);
+            names << grid.cell(r, 0);
+        const ColumnFit fit = responsibilityColumns(names, kTableWidthPt, 12);
         m_cursor.font.sizePt = fit.fontPt;
         docx::Table& table = m_cursor.table(rows, fit.widthsPt, lookFor(m_options));
         table.headerRows = 1;
@@ -565,25 +586,13 @@ private:
         setFont(m_cursor, 10, true, false);
         m_cursor.paragraph();
         m_cursor.font.colorIndex = m_options.settings.color ? docx::kColorRed : docx::kColorAuto;
-        m_cursor.type(QStringLiteral(
+        typeKeptTogether(QStringLiteral(
             "重要申明：\n"
             "* 本方案书所载资料仅供客户理解保险条款所用，各项保险内容均以正式保险合同为准！\n"
             "* 本方案书所列各项险种的保障责任的“除外责任”请参见对应保险条款的“责任免除”。\n"
-            "* 本方案书所涉及到的红利、累积红利、万能账户及投连帐户的数据都是预期值，仅为理解条款所用，不可当作对将来收益的预期或保证。 \n"));
+            "* 本方案书所涉及到的红利、累积红利、万能账户及投连帐户的数据都是预期值，仅为理解条款所用，不可当作对将来收益的预期或保证。"));
         m_cursor.paragraph();
         m_cursor.font.colorIndex = docx::kColorAuto;
-        softwareNotes();
-    }
-
-    // "软件说明：" with the program title, the book's version and the maker's lines.
-    void softwareNotes()
-    {
-        QString notes = QStringLiteral("软件说明：\n* 本计划书所有文字、数据、条款、图表都是由 ") + kProductTitle + QStringLiteral(" 自动生成的。");
-        if (!m_input.productVersion.isEmpty())
-            notes += QStringLiteral("\n* 产品数据库版本：") + m_input.productVersion + QStringLiteral("。");
-        for (const QString& line : makerLines())
-            notes += QStringLiteral("\n") + line;
-        m_cursor.type(notes);
     }
 
     void photo()
@@ -663,10 +672,23 @@ constexpr double kCellPaddingPt = 7;
 
 double lineWidthPt(const QString& text, double sizePt, bool bold)
 {
+    // Measured for the widest face a reader may substitute: a reader without the Chinese fonts'
+    // Latin digits sets them in a sans face whose digits are 0.64 em (0.70 em bold) wide.
     double ems = 0;
     for (const char32_t c : text.toUcs4())
-        ems += fullWidth(c) ? 1.0 : 0.55;
-    return ems * sizePt * (bold ? 1.06 : 1.0);
+        ems += fullWidth(c) ? 1.0 : 0.64;
+    return ems * sizePt * (bold ? 1.1 : 1.0);
+}
+
+ColumnFit responsibilityColumns(const QStringList& productNames, double totalPt, double fontPt)
+{
+    // The names as wide as the longest needs on one line, between 60 points and a third of the
+    // table: a long name wraps rather than squeeze the responsibilities.
+    double names = 60;
+    for (const QString& name : productNames)
+        names = std::max(names, lineWidthPt(name, fontPt, true) + kCellPaddingPt);
+    names = std::min(names, totalPt / 3);
+    return ColumnFit{{names, totalPt - names}, fontPt};
 }
 
 ColumnFit fitColumns(const TextGrid& grid, const QVector<int>& rows, double totalPt, double fontPt, double minFontPt, int flexColumn)
@@ -766,6 +788,7 @@ void BuildProposalDocument(docx::Document& document, Db& clientDb, const Proposa
     // The memos' use counts are written together at the end (one disk write, not three).
     Transaction transaction(clientDb);
     ProposalWriter(document, clientDb, input, options).run();
+    endWithoutEmptyPage(document);
     transaction.commit();
 }
 
@@ -921,6 +944,7 @@ void BuildAnnuityDocument(docx::Document& document, Db& clientDb, const Proposal
     document.title = annuityDocumentTitle(annuity.bank);
     Transaction transaction(clientDb);
     ProposalWriter(document, clientDb, input, options).annuity(annuity);
+    endWithoutEmptyPage(document);
     transaction.commit();
 }
 
@@ -952,6 +976,7 @@ void BuildToolDocument(docx::Document& document, Db& clientDb, const ProposalInp
     document.title = title;
     Transaction transaction(clientDb);
     ProposalWriter(document, clientDb, input, options).tool(title, body);
+    endWithoutEmptyPage(document);
     transaction.commit();
 }
 

@@ -112,6 +112,9 @@ struct ColumnFit {
 };
 ColumnFit fitColumns(const TextGrid& grid, const QVector<int>& rows, double totalPt, double fontPt, double minFontPt,
                      int flexColumn = -1);
+// The responsibility table's two columns at `fontPt`: the product names at least 60 points
+// and at most a third of `totalPt`, the responsibilities the rest (at least two thirds).
+ColumnFit responsibilityColumns(const QStringList& productNames, double totalPt, double fontPt);
 
 // The letter text without a general greeting line of its own ("尊敬的客户：") at its start:
 // the letter page greets the client by name.

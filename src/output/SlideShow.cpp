@@ -5,6 +5,8 @@
 #include "ProposalInput.h"
 #include "app/Environment.h"
 #include "core/Sqlite.h"
+#include "preview/ChartPainter.h"
+#include "preview/Preview.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace ance {
 namespace {
@@ -65,6 +68,35 @@ std::optional<LayoutPlan> layoutPlan(int code)
     case 8: return LayoutPlan{Layout::TwoColumnText, {Part::Picture, Part::Picture}};
     default: return std::nullopt;  // 4 (a table) and unknown codes add no slide
     }
+}
+
+// A page's text with its placeholders filled. In the client's show a line whose placeholders
+// all came out empty is left out: no bare "电子邮件：" under the agent's name.
+QString filledText(const QString& text, const SlideValues& values, bool testMode)
+{
+    if (testMode)
+        return ReplacePlaceholders(text, values, testMode);
+    static const QRegularExpression placeholder(QStringLiteral("\\{\\[[^\\]]*\\]\\}"));
+    QStringList kept;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString filled = ReplacePlaceholders(line, values, testMode);
+        if (line.contains(placeholder)) {
+            QString bare = line;
+            bare.remove(placeholder);
+            if (filled.trimmed() == bare.trimmed())  // nothing came in for the placeholders
+                continue;
+        }
+        kept << filled;
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+// The layout for what a page kept: a picture left out gives its room to the other content.
+pptx::Layout layoutFor(pptx::Layout planned, const QVector<pptx::Content>& kept)
+{
+    if (planned == pptx::Layout::Title || kept.size() == 2)
+        return planned;
+    return pptx::Layout::Text;
 }
 
 } // namespace
@@ -214,7 +246,9 @@ QImage ResolveSlidePicture(const QString& reference, const SlidePictures& pictur
     }
     if (fellBack)
         *fellBack = picture.isNull();
-    return picture.isNull() ? sampleSlidePicture() : picture;
+    // The sample shows where a picture goes while a format is tried out; a client's show
+    // never presents it as theirs.
+    return picture.isNull() && testMode ? sampleSlidePicture() : picture;
 }
 
 SlideShowInput slideShowInputFrom(const ProposalInput& proposal, const LoadedPlan& plan, Db& clientDb,
@@ -230,6 +264,29 @@ SlideShowInput slideShowInputFrom(const ProposalInput& proposal, const LoadedPla
     for (size_t i = 0; i < input.pictures.charts.size(); ++i)
         input.pictures.charts[i] = proposal.charts[i];
     return input;
+}
+
+void addSlideCharts(SlideShowInput& input, const PreviewData& preview)
+{
+    const DisplayTable* tables[5] = {&preview.tables.basic, &preview.tables.dividend, &preview.tables.universal,
+                                     &preview.tables.unitLinked, &preview.tables.simple};
+    for (int kind = 0; kind < 5; ++kind)
+        if (tables[kind]->yearCount() >= 2)
+            input.pictures.chartGeometries[size_t(kind)] = chartGeometry(*tables[kind], ChartKind(kind), preview.options);
+}
+
+QImage slideChartPicture(const ChartGeometry& geometry, const QSizeF& slotPt)
+{
+    if (!geometry.drawable || !guiFonts() || slotPt.isEmpty())
+        return {};
+    constexpr double pixelsPerPoint = 2;
+    QImage image((slotPt * pixelsPerPoint).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font = chartFont();
+    font.setPixelSize(int(kSlideChartTextPt * pixelsPerPoint));
+    DrawBenefitChart(painter, image.size(), geometry, font);
+    return image;
 }
 
 SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QString& formatName, const SlideShowInput& input,
@@ -262,8 +319,24 @@ SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QStrin
             }
         }
         show.title = ReplacePlaceholders(QStringLiteral("{[家庭名称]}"), input.values, testMode);
-        // One media part per picture reference, however many slides show it.
+        // One media part per picture reference, however many slides show it; 0 for a picture
+        // the show leaves out.
         QHash<QString, int> media;
+        // Whether the reference is a chart the show draws afresh at its place on the slide.
+        auto slideChart = [&](const QString& reference) {
+            const int chart = chartIndex(reference);
+            return !testMode && chart >= 0 && input.pictures.chartGeometries[size_t(chart)].drawable && guiFonts();
+        };
+        QHash<QString, int> charts;
+        auto chartMedia = [&](const QString& reference, const QSizeF& slotPt) {
+            const QString key = reference + QStringLiteral("@%1x%2").arg(slotPt.width()).arg(slotPt.height());
+            if (const auto found = charts.constFind(key); found != charts.constEnd())
+                return *found;
+            const int index = show.addPicture(
+                slideChartPicture(input.pictures.chartGeometries[size_t(chartIndex(reference))], slotPt));
+            charts.insert(key, index);
+            return index;
+        };
         auto pictureMedia = [&](const QString& reference) {
             if (const auto found = media.constFind(reference); found != media.constEnd())
                 return *found;
@@ -283,8 +356,11 @@ SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QStrin
                     const std::optional<SlidePage> page = ReadSlidePage(slideDb, pageName);
                     file = page ? page->contextA : QString();
                 }
-                if (!file.isEmpty())
-                    show.addSlidesFromFile(file);
+                QString error;
+                if (file.isEmpty())
+                    result.notices << QStringLiteral("没有找到文件页“%1”的幻灯片文件，未生成。").arg(pageName);
+                else if (show.addSlidesFromFile(file, &error, &result.notices) < 0)
+                    result.notices << error;
                 continue;
             }
             const std::optional<SlidePage> page = ReadSlidePage(slideDb, pageName);
@@ -295,17 +371,46 @@ SlideShowResult GenerateSlideShow(const QString& mode, Db& slideDb, const QStrin
             const std::optional<LayoutPlan> plan = layoutPlan(page->layout);
             if (!plan)
                 continue;
-            pptx::Slide slide;
-            slide.layout = plan->layout;
-            slide.title = title;
+            // What the page keeps: its texts, and the pictures the plan and the folders have.
+            struct Piece {
+                Part part;
+                QString text;  // the filled text, or the picture's reference
+            };
+            QVector<Piece> kept;
             const QString contexts[2] = {page->contextA, page->contextB};
             for (int i = 0; i < plan->parts.size(); ++i) {
                 if (plan->parts[i] == Part::Text)
-                    slide.contents.append(pptx::Content{ReplacePlaceholders(contexts[i], input.values, testMode), 0});
+                    kept.append({Part::Text, filledText(contexts[i], input.values, testMode)});
+                else if (slideChart(contexts[i]) || pictureMedia(contexts[i]))
+                    kept.append({Part::Picture, contexts[i]});
                 else
-                    slide.contents.append(pptx::Content{QString(), pictureMedia(contexts[i])});
+                    result.notices << QStringLiteral("“%1”页的图片%2没有内容，已略去。").arg(pageName, contexts[i]);
             }
-            show.addSlide(std::move(slide));
+            // A page of pictures only, none of which the plan has, would show a bare title.
+            if (kept.isEmpty() && !plan->parts.contains(Part::Text)) {
+                result.notices << QStringLiteral("“%1”页没有可显示的内容，未生成。").arg(pageName);
+                continue;
+            }
+            // Two charts side by side would be too small to read: each gets the slide to itself.
+            QVector<QVector<Piece>> slides{kept};
+            if (kept.size() == 2 && kept[0].part == Part::Picture && kept[1].part == Part::Picture
+                && slideChart(kept[0].text) && slideChart(kept[1].text))
+                slides = {{kept[0]}, {kept[1]}};
+            for (const QVector<Piece>& pieces : slides) {
+                pptx::Slide slide;
+                slide.title = title;
+                QVector<pptx::Content> placeholders(pieces.size());
+                slide.layout = layoutFor(plan->layout, placeholders);
+                for (int i = 0; i < pieces.size(); ++i) {
+                    if (pieces[i].part == Part::Text)
+                        slide.contents.append(pptx::Content{pieces[i].text, 0});
+                    else if (slideChart(pieces[i].text))
+                        slide.contents.append(pptx::Content{QString(), chartMedia(pieces[i].text, pptx::contentSlotPt(slide.layout, i))});
+                    else
+                        slide.contents.append(pptx::Content{QString(), pictureMedia(pieces[i].text)});
+                }
+                show.addSlide(std::move(slide));
+            }
         }
         QString error;
         if (!show.save(outPath, &error)) {

@@ -2,13 +2,16 @@
 // generation of a .pptx from a format for the open family and plan.
 //
 // Warning: generation never leaves a half-written file: the show is written to a temporary
-// name and renamed when complete. Pictures that cannot be found or read become the sample
-// picture and never stop the generation.
+// name and renamed when complete. Pictures that cannot be found or read never stop the
+// generation: the test mode shows the sample picture in their place, the client's show leaves
+// them out and its text takes the room.
 #pragma once
 
 #include "SlidePlaceholders.h"
+#include "preview/ChartGeometry.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +22,7 @@
 namespace ance {
 
 class Db;
+struct PreviewData;
 
 inline const QString kDefaultSlideFormat = QStringLiteral("默认");
 inline const QString kNoDesign = QStringLiteral("(空)");
@@ -56,6 +60,9 @@ struct SlidePictures {
     QImage agentPhoto;     // null when there is none
     QImage insurerLogo;    // null when there is none
     std::array<QImage, 5> charts;  // basic, dividend, universal, unit-linked, simple; null when not drawn
+    // The same charts as geometry, drawn afresh at the size of their place on the slide (texts
+    // at 14 points on the slide); a chart without a drawable geometry uses its picture.
+    std::array<ChartGeometry, 5> chartGeometries;
 };
 
 // Writes the delivered design templates ("商务蓝", "典雅金", "清新绿": a .potx each with a .png
@@ -69,8 +76,9 @@ QImage insurerLogoPicture();
 
 // The picture for a page's reference: an existing file, a file in the picture folder, the
 // agent's photo, the insurer's logo or a chart ("{[方案基本利益图]}"); in test mode any other
-// placeholder is the sample. Whatever cannot be found or read gives the sample; `fellBack`
-// tells which happened.
+// placeholder is the sample. Whatever cannot be found or read gives the sample in test mode
+// and a null picture otherwise (the client's show leaves it out); `fellBack` tells which
+// happened.
 QImage ResolveSlidePicture(const QString& reference, const SlidePictures& pictures, bool testMode, bool* fellBack = nullptr);
 
 struct SlideShowInput {
@@ -84,6 +92,14 @@ struct SlideShowInput {
 // the file pages, designs and pictures of the program folder's PowerPoint/ folders.
 SlideShowInput slideShowInputFrom(const ProposalInput& proposal, const LoadedPlan& plan, Db& clientDb,
                                   const QString& programFolder, const QDateTime& now);
+// Adds the preview's chart geometries, so that the show draws its charts at the slide's size.
+void addSlideCharts(SlideShowInput& input, const PreviewData& preview);
+
+// Chart texts on a slide are at least this size.
+inline constexpr double kSlideChartTextPt = 14;
+// A chart drawn for a place of `slotPt` points on a slide: two pixels a point, texts at
+// kSlideChartTextPt; null when the geometry is not drawable or no fonts are available.
+QImage slideChartPicture(const ChartGeometry& geometry, const QSizeF& slotPt);
 
 struct SlideShowResult {
     bool ok = false;
@@ -91,6 +107,7 @@ struct SlideShowResult {
     QString error;   // why, when not ok
     QString path;
     int slides = 0;
+    QStringList notices;  // what the show left out, page by page
 };
 
 // Generates the format `formatName` (empty: "默认") into `outPath` in the mode "幻灯片" or

@@ -1,6 +1,7 @@
 // `ance-cli analysis`: the report figures of a stored family as JSON, the Word document, and
 // the refusals of the entry checks.
 #include "../output/DocxReader.h"
+#include "analysis/NeedsReport.h"
 #include "support/TestSupport.h"
 
 #include "core/Ini.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -93,14 +96,21 @@ TEST_F(CliAnalysisHome, FiguresOfAStoredFamilyAndItsDocument)
     EXPECT_DOUBLE_EQ(father["life"].toObject()["need"].toDouble(), 920000);  // min(25, 8) × 115,000
     EXPECT_DOUBLE_EQ(father["life"].toObject()["have"].toDouble(), 200000);
     EXPECT_EQ(father["hospital"].toObject()["bar"].toString(), "50.0%");
+    // Beside the percentage, the gap in yuan.
+    const QJsonObject hospital = father["hospital"].toObject();
+    EXPECT_EQ(hospital["gap"].toString(),
+              QStringLiteral("尚缺保障 ") + QLocale(QLocale::English).toString(qlonglong(hospital["need"].toDouble() - hospital["have"].toDouble()))
+                  + QStringLiteral("元"));
     EXPECT_DOUBLE_EQ(report["members"][1].toObject()["criticalIllness"].toObject()["ratio"].toDouble(), 0.5);
 
     const QString file = temp.file(QStringLiteral("需求分析.docx"));
     ASSERT_EQ(run({"analysis", "--family", "张家", "--out", file}, &out, &err), 0) << err.toStdString();
-    EXPECT_EQ(json(out)["outcome"].toString(), "成功生成《安策家庭寿险需求分析报告》！");
+    EXPECT_EQ(json(out)["outcome"].toString(), "成功生成《家庭寿险需求分析报告》！");
     const QJsonObject document = readDocx(file);
     const QStringList texts = paragraphTexts(document);
-    for (const char* expected : {"安策家庭寿险需求分析报告", "家庭部分", "一般寿险", "健康医疗", "重大疾病", "养老/教育",
+    EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("安策")));  // the software's name is for the agent
+    EXPECT_TRUE(texts.contains(kCoverageBarExplanation));  // what the bars measure
+    for (const char* expected : {"家庭寿险需求分析报告", "家庭部分", "一般寿险", "健康医疗", "重大疾病", "养老/教育",
                                  "推荐保费数额：12000.00元", "张伟 的一般寿险需求：920000.00元"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
     // A bar under every row: 2 family rows, 1 life, 2 health, 2 illness, 1 pension.

@@ -187,21 +187,24 @@ TEST(CoverageBar, Rules)
         CoverageBar::Kind kind;
         double width;
         QString text;
+        QString gap;
     };
     const Case cases[] = {
-        {5, 0, CoverageBar::Kind::None, 0, "(无)"},
-        {5, -1, CoverageBar::Kind::None, 0, "(无)"},
-        {150, 100, CoverageBar::Kind::Red, 100, "150.0%"},
-        {-20, 100, CoverageBar::Kind::Yellow, 100, "-20.0%"},
-        {25, 100, CoverageBar::Kind::Blue, 25, "25.0%"},
-        {100, 100, CoverageBar::Kind::Blue, 100, "100.0%"},
-        {0, 300, CoverageBar::Kind::Blue, 0, "0.0%"},
+        {5, 0, CoverageBar::Kind::None, 0, "(无)", ""},
+        {5, -1, CoverageBar::Kind::None, 0, "(无)", ""},
+        {150, 100, CoverageBar::Kind::Red, 100, "150.0%", ""},
+        {-20, 100, CoverageBar::Kind::Yellow, 100, "-20.0%", "尚缺保障 120元"},
+        {25, 100, CoverageBar::Kind::Blue, 25, "25.0%", "尚缺保障 75元"},
+        {100, 100, CoverageBar::Kind::Blue, 100, "100.0%", ""},
+        {0, 300, CoverageBar::Kind::Blue, 0, "0.0%", "尚缺保障 300元"},
+        {80000, 400000, CoverageBar::Kind::Blue, 20, "20.0%", "尚缺保障 320,000元"},
     };
     for (const Case& c : cases) {
         const CoverageBar bar = coverageBar(c.have, c.need);
         EXPECT_EQ(bar.kind, c.kind) << c.have << "/" << c.need;
         EXPECT_DOUBLE_EQ(bar.widthUnits, c.width) << c.have << "/" << c.need;
         EXPECT_EQ(bar.text, c.text);
+        EXPECT_EQ(bar.gap, c.gap);
     }
 }
 

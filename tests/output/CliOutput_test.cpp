@@ -46,8 +46,8 @@ TEST_F(CliProposalTest, WritesTheProposalOfAStoredPlan)
     for (const char* title : {"家庭保障计划书", "敬呈： 张三 先生", "保险基本利益演示表", "分红保险利益演示表", "方案利益简约演示表"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(title))) << title;
     EXPECT_FALSE(texts.contains(QStringLiteral("万能保险利益演示表")));
-    // The product book's version is named in the software notes.
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QStringLiteral("* 产品数据库版本：")) && t.size() > 12; }));
+    // The product book's version is for the agent (status, about box), not the client.
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.contains(QStringLiteral("产品数据库版本")); }));
     // The default cover picture of a new data folder and the charts of the basic, dividend and
     // simple tables.
     EXPECT_EQ(document["pictures"].toInt(), 4);

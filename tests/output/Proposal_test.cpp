@@ -54,7 +54,7 @@ TEST_F(ProposalTest, CompleteColourProposalHasEveryPageInOrder)
     // Page titles in order; the dividend, universal and unit-linked pages have no year rows.
     QVector<qsizetype> positions;
     for (const char* title : {"家庭保障计划书", "敬呈： 张伟 先生", "公司简介", "代理人简介", "致客户的信", "客户资料：", "方案明细：",
-                              "保险责任", "保险基本利益演示表", "方案利益简约演示表", "软件说明："}) {
+                              "保险责任", "保险基本利益演示表", "方案利益简约演示表", "重要申明："}) {
         positions << texts.indexOf(QString::fromUtf8(title));
         EXPECT_GE(positions.back(), 0) << title;
     }
@@ -67,7 +67,11 @@ TEST_F(ProposalTest, CompleteColourProposalHasEveryPageInOrder)
     EXPECT_EQ(media.filter(QStringLiteral(".jpeg")).size(), 1) << media.join(u' ').toStdString();
     EXPECT_EQ(media.filter(QStringLiteral(".png")).size(), 3);
     EXPECT_EQ(todayCount(), 1);
-    EXPECT_TRUE(texts.contains(QStringLiteral("* 产品数据库版本：测试费率2026。")));
+    // Words meant for the agent stay in the program: the client's document names the agent and
+    // the insurer, not the software or its product book.
+    const QString all = texts.join(u'|');
+    for (const char* agentOnly : {"安策", "软件说明", "祝您展业顺利", "软件服务", "产品数据库版本", "测试费率2026", "官方网站"})
+        EXPECT_FALSE(all.contains(QString::fromUtf8(agentOnly))) << agentOnly;
     EXPECT_EQ(document["title"].toString(), QStringLiteral("家庭保障方案"));
 }
 
@@ -322,8 +326,6 @@ TEST_F(ProposalTest, ColourModePrintsTheFinalNoticeInRed)
     const QJsonObject document = generate();
     const QJsonObject notice = paragraphWithText(document, QStringLiteral("重要申明："));
     EXPECT_EQ(notice["runs"].toArray()[0].toObject()["color"].toString(), "FF0000");
-    EXPECT_EQ(paragraphWithText(document, QStringLiteral("软件说明："))["runs"].toArray()[0].toObject()["color"].toString(),
-              "auto");
 }
 
 TEST_F(ProposalTest, DividendPageNeedsYearRowsEvenWhenSwitchedOn)

@@ -1,13 +1,17 @@
 // The slide database delivered with the program, picture resolution and the generated show.
+#include "PptxReader.h"
 #include "SlidePdf.h"
 
 #include "../preview/PreviewFixture.h"
 #include "app/DataFolder.h"
 #include "core/Sqlite.h"
+#include "output/Package.h"
+#include "output/PackageReader.h"
 #include "output/Pptx.h"
 #include "output/SlideShow.h"
 #include "support/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -114,6 +118,7 @@ TEST_F(SlideDbTest, PicturesResolveOrFallBackToTheSample)
     pictures.insurerLogo = filled(Qt::cyan, 50, 20);
 
     const QSize sample = sampleSlidePicture().size();
+    const QSize none = QImage().size();  // the client's show leaves the picture out
     struct Case {
         const char* name;
         QString reference;
@@ -126,13 +131,15 @@ TEST_F(SlideDbTest, PicturesResolveOrFallBackToTheSample)
         {"agent photo", QStringLiteral("{[代理人照片]}"), false, {64, 48}, false},
         {"insurer logo", QStringLiteral("{[保险公司徽标]}"), false, {50, 20}, false},
         {"chart", QStringLiteral("{[方案基本利益图]}"), false, {64, 48}, false},
-        {"chart not drawn", QStringLiteral("{[方案万能利益图]}"), false, sample, true},
+        {"chart not drawn", QStringLiteral("{[方案万能利益图]}"), false, none, true},
         {"chart in test mode", QStringLiteral("{[方案基本利益图]}"), true, sample, true},
         {"photo in test mode", QStringLiteral("{[代理人照片]}"), true, {64, 48}, false},
-        {"unknown placeholder", QStringLiteral("{[方案其它利益图]}"), false, sample, true},
-        {"missing file", folder.file(QStringLiteral("none.png")), false, sample, true},
-        {"not a picture", folder.file(QStringLiteral("broken.png")), false, sample, true},
-        {"empty", QString(), false, sample, true},
+        {"unknown placeholder", QStringLiteral("{[方案其它利益图]}"), false, none, true},
+        {"unknown placeholder in test mode", QStringLiteral("{[方案其它利益图]}"), true, sample, true},
+        {"missing file", folder.file(QStringLiteral("none.png")), false, none, true},
+        {"missing file in test mode", folder.file(QStringLiteral("none.png")), true, sample, true},
+        {"not a picture", folder.file(QStringLiteral("broken.png")), false, none, true},
+        {"empty", QString(), false, none, true},
     };
     for (const Case& c : cases) {
         bool fellBack = false;
@@ -142,8 +149,66 @@ TEST_F(SlideDbTest, PicturesResolveOrFallBackToTheSample)
     }
     pictures.agentPhoto = QImage();
     bool fellBack = false;
-    EXPECT_EQ(ResolveSlidePicture(QStringLiteral("{[代理人照片]}"), pictures, false, &fellBack).size(), sample);
+    EXPECT_TRUE(ResolveSlidePicture(QStringLiteral("{[代理人照片]}"), pictures, false, &fellBack).isNull());
     EXPECT_TRUE(fellBack);
+    EXPECT_EQ(ResolveSlidePicture(QStringLiteral("{[代理人照片]}"), pictures, true).size(), sample);
+}
+
+// A plan without dividends and an agent without a photo: the client's show holds no sample
+// picture; the agent's page gives its text the whole slide, a page of charts the plan lacks
+// is left out and said so. The test mode still shows the sample where each picture goes.
+TEST_F(SlideDbTest, ClientShowLeavesOutPicturesThePlanDoesNotHave)
+{
+    SlideShowInput in = input();
+    in.pictures.agentPhoto = QImage();
+    in.pictures.charts[4] = filled(Qt::magenta);  // the simple chart
+    // Fields the agent and the insurer left empty.
+    in.values.agentFields = {{QStringLiteral("职位："), QString()}, {QStringLiteral("移动电话："), QStringLiteral("13800000000")},
+                             {QStringLiteral("电子邮件："), QString()}};
+    in.values.companyFields = {{QStringLiteral("客服热线："), QStringLiteral("95519")}, {QStringLiteral("官方网站："), QString()}};
+    db->exec(QStringLiteral("UPDATE Style SET Name='全部' WHERE Name='完整'"));
+    const QString normal = folder.file(QStringLiteral("normal.pptx"));
+    const QString test = folder.file(QStringLiteral("test.pptx"));
+    const SlideShowResult result = GenerateSlideShow(kSlideMode, *db, QStringLiteral("全部"), in, normal);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_TRUE(GenerateSlideShow(kSlideTestMode, *db, QStringLiteral("全部"), in, test).ok);
+
+    const QByteArray sample = ooxml::pngBytes(sampleSlidePicture());
+    auto holdsSample = [&](const QJsonObject& package) {
+        for (const QString& part : package[QStringLiteral("parts")].toObject().keys())
+            if (part.startsWith(QStringLiteral("ppt/media/"))
+                && package[QStringLiteral("parts")].toObject()[part].toString()
+                       == QString::fromLatin1(QCryptographicHash::hash(sample, QCryptographicHash::Sha1).toHex()))
+                return true;
+        return false;
+    };
+    const QJsonObject shown = readPptx(normal);
+    EXPECT_EQ(packageProblems(shown), QStringList());
+    EXPECT_FALSE(holdsSample(shown));
+    EXPECT_TRUE(holdsSample(readPptx(test)));
+
+    QStringList titles;
+    for (const QJsonValue& slide : pptxSlides(shown)) {
+        const QString text = slide[QStringLiteral("text")].toString();
+        titles << text.left(8);
+        if (text.startsWith(QStringLiteral("您的保险代理人"))) {
+            EXPECT_EQ(slide[QStringLiteral("pictures")].toInt(), 0);
+            EXPECT_TRUE(text.contains(QStringLiteral("李四"))) << text.toStdString();
+        }
+        // Fields the agent left empty leave no bare labels.
+        EXPECT_FALSE(text.contains(QStringLiteral("电子邮件："))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("官方网站："))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("职位："))) << text.toStdString();
+        if (text.startsWith(QStringLiteral("您的保险代理人")))
+            EXPECT_TRUE(text.contains(QStringLiteral("移动电话：13800000000"))) << text.toStdString();
+        if (text.startsWith(QStringLiteral("分红利益与利益简约")))
+            EXPECT_EQ(slide[QStringLiteral("pictures")].toInt(), 1);  // the simple chart alone
+        EXPECT_FALSE(text.startsWith(QStringLiteral("万能账户与投资连结账户"))) << "a page of charts the plan lacks";
+    }
+    EXPECT_EQ(result.slides, 8) << titles.join(u'|').toStdString();  // 万能与投连 left out
+    EXPECT_TRUE(result.notices.join(u'\n').contains(QStringLiteral("“代理人简介”页的图片{[代理人照片]}没有内容，已略去。")))
+        << result.notices.join(u'\n').toStdString();
+    EXPECT_TRUE(result.notices.contains(QStringLiteral("“万能与投连利益图”页没有可显示的内容，未生成。")));
 }
 
 TEST_F(SlideDbTest, TableLayoutAndMissingPagesAddNoSlide)
@@ -179,7 +244,7 @@ TEST_F(SlideDbTest, FilePagesCopyTheirSlidesAndSkipMissingOrDamagedFiles)
                                       QStringLiteral("不存在<文件>"), QStringLiteral("结束页<自设>")});
     const SlideShowResult result = GenerateSlideShow(kSlideMode, *db, QStringLiteral("文件页"), in, folder.file(QStringLiteral("f.pptx")));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(result.slides, 8 + 8 + 1);
+    EXPECT_EQ(result.slides, 7 + 7 + 1);
 }
 
 TEST_F(SlideDbTest, DesignTemplateGivesItsColoursAndAMissingOneThePlainDesign)
@@ -225,7 +290,7 @@ TEST_F(SlideDbTest, EmptyFormatNameGeneratesTheDefaultFormat)
     const SlideShowResult result = GenerateSlideShow(kSlideMode, *db, QString(), input(), folder.file(QStringLiteral("d.pptx")));
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.status, QStringLiteral("成功生成幻灯片《默认》！"));
-    EXPECT_EQ(result.slides, 8);
+    EXPECT_EQ(result.slides, 7);  // the plan has neither a dividend nor a simple chart
 }
 
 TEST_F(SlideDbTest, UnwritableTargetFailsAndLeavesNothing)
@@ -254,7 +319,7 @@ TEST_F(SlideDbTest, ShowConvertsAndTestModeKeepsFamilyPlaceholders)
     const QString testPdf = convertSlidesToPdf(test, folder.path());
     ASSERT_FALSE(normalPdf.isEmpty());
     ASSERT_FALSE(testPdf.isEmpty());
-    EXPECT_EQ(pdfPageCount(normalPdf), 8);
+    EXPECT_EQ(pdfPageCount(normalPdf), 7);
     const QString shown = pdfText(normalPdf);
     for (const QString& expected : {QStringLiteral("张&<家>保障计划"), QStringLiteral("《保障方案》概要"), QStringLiteral("李四")})
         EXPECT_TRUE(shown.contains(expected)) << expected.toStdString() << "\n" << shown.toStdString();
@@ -286,7 +351,18 @@ TEST(CliSlides, WritesTheShowOfAStoredPlan)
         << err.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(out.toUtf8()).object();
     EXPECT_EQ(report["outcome"].toString(), QStringLiteral("成功生成幻灯片《默认》！"));
-    EXPECT_EQ(report["slides"].toInt(), 8);
+    // The charts are drawn afresh at the size of their place on the slide (two pixels a point,
+    // texts at 14 points on the slide), not the preview's pictures scaled down.
+    const QSizeF body = pptx::contentSlotPt(pptx::Layout::Text, 0);
+    ooxml::ReadPackage package;
+    ASSERT_TRUE(ooxml::readPackage(file, &package));
+    int charts = 0;
+    for (auto it = package.parts.constBegin(); it != package.parts.constEnd(); ++it)
+        if (it.key().startsWith(QStringLiteral("ppt/media/")) && QImage::fromData(it.value()).size() == (body * 2).toSize())
+            ++charts;
+    EXPECT_GE(charts, 1) << "no chart drawn at the slide's size";
+    EXPECT_EQ(packageProblems(readPptx(file)), QStringList());
+    EXPECT_EQ(report["slides"].toInt(), 9);  // the dividend and simple charts on a slide each
 
     // The data folder's own files are refused.
     EXPECT_NE(runCli({"--home", home, "slides", "--family", kDemoFamily, "--plan", kDemoPlan, "--out", home + QStringLiteral("/Aveno.ini")},

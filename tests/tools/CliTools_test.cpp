@@ -247,7 +247,7 @@ TEST_F(CliToolsHome, BankDocument)
             EXPECT_NE(block.toObject()["align"].toString(), QStringLiteral("right"));
     EXPECT_TRUE(texts.contains(QStringLiteral("重要申明：以上利息税固定为20%。")));
     EXPECT_TRUE(texts.join('|').contains(QStringLiteral("利息税：\t20%（1999—2007年）"))) << texts.join('|').toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("软件说明：")) || texts.join('|').contains(QStringLiteral("软件说明：")));
+    EXPECT_FALSE(texts.join('|').contains(QStringLiteral("软件说明")));  // the software's words are for the agent
     const auto found = tables(document);
     ASSERT_FALSE(found.isEmpty());
     // 40 years: titles, years 1-20 and 25, 30, 35, 40.

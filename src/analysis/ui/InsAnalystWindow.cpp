@@ -6,6 +6,7 @@
 #include "analysis/NeedsReportDocument.h"
 #include "app/AppInfo.h"
 #include "app/Environment.h"
+#include "app/ui/IdentityDialog.h"
 #include "clients/Records.h"
 #include "core/Prompter.h"
 #include "core/Text.h"
@@ -664,6 +665,7 @@ void InsAnalystWindow::exportToWord()
     save();
     computeReport();
     showSection(shownSection());
+    AskAgentNameBeforeDocument(this);
     const QString path = documentPath(outputFolder(), needsReportTitle(), programNow());
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const BuildResult result = ExportNeedsReport(m_report, path);

@@ -1,5 +1,6 @@
 #include "IdentityDialog.h"
 
+#include "app/AgentName.h"
 #include "app/AppInfo.h"
 #include "app/Environment.h"
 #include "app/InsurerInUse.h"
@@ -161,6 +162,25 @@ bool EditAgentIdentity(QWidget* parent)
 {
     IdentityDialog dialog(IdentityDialog::Mode::Edit, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+void AskAgentNameBeforeDocument(QWidget* parent)
+{
+    try {
+        Db client(appState().databases.client);
+        askForAgentNameBeforeDocument(
+            client,
+            [parent](const QString& question) {
+                MessageBox box(MessageBox::Mode::Message, question, kStyleYesNo, kProductTitle, {}, parent);
+                box.buttons()[0]->setText(kFillInAgentName);
+                box.buttons()[1]->setText(kGenerateWithoutAgentName);
+                box.exec();
+                return box.buttonCode() == kYes;
+            },
+            [parent] { EditAgentIdentity(parent); });
+    } catch (const DbError&) {
+        // The document's own steps report a database that cannot be read.
+    }
 }
 
 } // namespace ance

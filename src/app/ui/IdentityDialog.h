@@ -47,5 +47,8 @@ private:
 bool AskAgentIdentityAtFirstStart(QWidget* parent, const std::function<void()>& beforeAsking = {});
 // The agent page's "修改". True when the identity changed.
 bool EditAgentIdentity(QWidget* parent);
+// Before a client document: without an agent name, asks once "填写" (opens the identity
+// dialog) or "仍然生成"; the document is made either way.
+void AskAgentNameBeforeDocument(QWidget* parent);
 
 } // namespace ance

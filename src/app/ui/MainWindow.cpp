@@ -18,6 +18,7 @@
 #include "core/Sqlite.h"
 #include "core/Text.h"
 #include "output/Delivery.h"
+#include "product/ProductDb.h"
 #include "output/ui/MemoWindow.h"
 #include "preview/ui/OptionWindow.h"
 #include "preview/ui/PreviewWindow.h"
@@ -185,9 +186,13 @@ QWidget* MainWindow::buildLinkBar()
          }},
         {QStringLiteral(" ▼在线升级"), [this] { RunBookUpdate(this); }},
         {QStringLiteral(" ○关于本程序…"), [] {
-             guiPrompter().showMessage(kProductTitle + kLineBreak + QStringLiteral("版本：") + versionText() + kLineBreak
-                                           + kLineBreak + QStringLiteral("为寿险代理人制作家庭保障方案书。"),
-                                       64, QStringLiteral("关于本程序"));
+             QString productVersion;
+             try {
+                 productVersion = ProductDb(appState().databases.product).version();
+             } catch (const DbError&) {
+                 // the about box shows what it can
+             }
+             guiPrompter().showMessage(aboutProgramText(versionText(), productVersion), 64, QStringLiteral("关于本程序"));
          }},
     };
     for (const auto& [caption, action] : links) {

@@ -1,7 +1,9 @@
 #include "BuildWindow.h"
 
+
 #include "app/AppInfo.h"
 #include "app/Environment.h"
+#include "app/ui/IdentityDialog.h"
 #include "app/ui/MainWindow.h"
 #include "clients/Records.h"
 #include "core/Clock.h"
@@ -198,6 +200,7 @@ void BuildWindow::runSlides()
         const SlideShowResult slides = GenerateSlideShow(m_mode, slideDb, format, m_slides, target,
                                                          [this](const QString& text) { showProgress(text); });
         m_result = BuildResult{slides.ok, slides.status, slides.error, slides.path};
+        m_notices = slides.notices;
     } catch (const DbError& error) {
         m_result = BuildResult{false, failed, error.message(), {}};
     }
@@ -206,7 +209,10 @@ void BuildWindow::runSlides()
         finish(m_result.outcome + (m_result.error.isEmpty() ? QString() : QStringLiteral("\n") + m_result.error), {});
         return;
     }
-    finish(displayText(deliveredText(m_result.outcome, m_result.path)), m_result.path);
+    QString text = deliveredText(m_result.outcome, m_result.path);
+    if (!m_notices.isEmpty())
+        text += QStringLiteral("\n\n") + m_notices.join(QLatin1Char('\n'));
+    finish(displayText(text), m_result.path);
 }
 
 void BuildWindow::convertToPdf()
@@ -251,6 +257,7 @@ void BuildWindow::finish(const QString& text, const QString& deliveredPath)
 
 void GenerateProposalWindow(QWidget* parent, const PreviewData& preview, DocumentFormat format)
 {
+    AskAgentNameBeforeDocument(parent);
     appState().modeText = QStringLiteral("方案书");
     ProposalInput input;
     try {
@@ -269,6 +276,7 @@ void GenerateProposalWindow(QWidget* parent, const PreviewData& preview, Documen
 
 void GenerateSlideShowWindow(QWidget* parent, const PreviewData& preview, const QString& mode)
 {
+    AskAgentNameBeforeDocument(parent);
     appState().modeText = mode;
     SlideShowInput input;
     try {
@@ -278,6 +286,7 @@ void GenerateSlideShowWindow(QWidget* parent, const PreviewData& preview, const 
             proposalInputFrom(preview, loadedPlan(), client, product, appState().paths.programFolder, programToday());
         input = slideShowInputFrom(proposal, loadedPlan(), client, appState().paths.programFolder,
                                    programNow());
+        addSlideCharts(input, preview);
     } catch (const DbError& error) {
         ShowMessage(error.message(), kStyleError, kProductTitle, parent);
         return;
@@ -289,6 +298,7 @@ void GenerateSlideShowWindow(QWidget* parent, const PreviewData& preview, const 
 
 void ExportMemoWindow(QWidget* parent, const QString& modeText, const QString& memoText)
 {
+    AskAgentNameBeforeDocument(parent);
     appState().modeText = modeText;
     ProposalInput input;
     try {

@@ -67,6 +67,7 @@ private:
     SlideShowInput m_slides;
     QString m_target;
     BuildResult m_result;
+    QStringList m_notices;  // what the slide show left out
     bool m_started = false;
     bool m_finished = false;
 };

@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 #include "core/Clock.h"
 #include "app/Environment.h"
+#include "app/ui/IdentityDialog.h"
 #include "core/Prompter.h"
 #include "core/Sqlite.h"
 #include "product/ProductDb.h"
@@ -307,6 +308,7 @@ void AnnuityWindow::exportToWord()
 {
     if (!compute())
         return;
+    AskAgentNameBeforeDocument(this);
     appState().modeText = QStringLiteral("年金");
     const QString path =
         documentPath(outputFolder(), annuityDocumentTitle(m_mode == ToolMode::Bank), programNow());
