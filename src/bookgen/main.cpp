@@ -9,6 +9,7 @@
 #include "BookError.h"
 #include "CsvBook.h"
 
+#include "app/VersionInfo.h"
 #include "core/Sqlite.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,13 @@ using namespace ance::bookgen;
 namespace {
 
 const char* kUsage = "用法：ance-bookgen book|csv --source DIR --out FILE";
+const char* kHelp = "用法：ance-bookgen book|csv --source DIR --out FILE\n"
+                    "生成产品库：book 由险种目录与定价基础生成示例产品库，csv 由每表一个CSV文件生成代理机构自己的产品库。\n"
+                    "\n"
+                    "  --source DIR   源文件夹\n"
+                    "  --out FILE     要写的产品库（先写 FILE.part，完成后改名）\n"
+                    "  --version      打印程序版本\n"
+                    "  --help         打印这段说明\n";
 
 int fail(const QString& message)
 {
@@ -73,6 +81,10 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(ance_data);
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
+    if (mode == u"--help" || mode == u"--version") {
+        std::fputs(mode == u"--help" ? kHelp : versionReport(QStringLiteral("ance-bookgen"), {}).toUtf8().constData(), stdout);
+        return 0;
+    }
     const int sourceAt = int(args.indexOf(QStringLiteral("--source")));
     const int outAt = int(args.indexOf(QStringLiteral("--out")));
     if ((mode != u"book" && mode != u"csv") || sourceAt < 0 || outAt < 0 || sourceAt + 1 >= args.size()

@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "core/Sqlite.h"
 #include "app/Startup.h"
+#include "app/VersionInfo.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -81,13 +82,15 @@ int fail(const QString& message)
 
 namespace {
 
-int usage()
+// The usage text: on standard output when asked for (--help), else on standard error.
+int usage(std::FILE* out = stderr)
 {
-    QString text = QStringLiteral("用法：ance-cli [--home 文件夹] [--today YYYY-MM-DD] [--product-db 文件] 命令 [参数]\n命令：\n");
+    QString text = QStringLiteral("用法：ance-cli [--home 文件夹] [--today YYYY-MM-DD] [--product-db 文件] 命令 [参数]\n"
+                                  "      ance-cli --version | --help\n命令：\n");
     for (const Command& command : commands())
         text += QStringLiteral("  ") + QString::fromUtf8(command.usage) + u'\n';
-    std::fprintf(stderr, "%s", text.toUtf8().constData());
-    return 2;
+    std::fprintf(out, "%s", text.toUtf8().constData());
+    return out == stdout ? 0 : 2;
 }
 
 } // namespace
@@ -114,7 +117,11 @@ int run(int argc, char** argv, const QVector<EmbeddedBook>& books)
     while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
         const QString name = args.takeFirst();
         if (name == QStringLiteral("--help"))
-            return usage();
+            return usage(stdout);
+        if (name == QStringLiteral("--version")) {
+            std::fputs(versionReport(QStringLiteral("ance-cli"), books).toUtf8().constData(), stdout);
+            return 0;
+        }
         if (args.isEmpty())
             return fail(QStringLiteral("参数 %1 缺少取值").arg(name));
         const QString value = args.takeFirst();

@@ -1,6 +1,7 @@
 #include "PdfExport.h"
 
 #include "core/Ini.h"
+#include "core/InstalledData.h"
 #include "core/Text.h"
 
 #include <QDir>
@@ -120,10 +121,14 @@ QString docxPathFor(const QString& pdfPath)
     return QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".docx"));
 }
 
+// The installed alias file (/usr/share/ance/fonts/), else the copy built into the program.
 QByteArray fontAliasConfig()
 {
     initFontResources();
-    QFile file(QStringLiteral(":/ance/fonts/ance-fonts.conf"));
+    QString path = installedDataFile(QStringLiteral("fonts/ance-fonts.conf"));
+    if (path.isEmpty())
+        path = QStringLiteral(":/ance/fonts/ance-fonts.conf");
+    QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
