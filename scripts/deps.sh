@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming xvfb xauth
   python3 python3-docx poppler-utils libreoffice-writer-nogui libreoffice-impress-nogui
+  dpkg-dev help2man lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do
