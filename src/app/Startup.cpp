@@ -4,6 +4,7 @@
 #include "Environment.h"
 
 #include "core/Dates.h"
+#include "core/Platform.h"
 #include "core/Prompter.h"
 #include "core/RecordId.h"
 #include "core/Sqlite.h"
@@ -20,28 +21,11 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <csignal>
-#include <unistd.h>
-#endif
 
 namespace ance {
 namespace {
 
 const QString kProductFilePrefix = QStringLiteral("ance-product-");
-
-bool processAlive(qint64 pid)
-{
-#ifdef Q_OS_UNIX
-    if (pid <= 0)
-        return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-#else
-    Q_UNUSED(pid);
-    return true;
-#endif
-}
 
 QString writeProductFile(QByteArrayView bytes)
 {
@@ -80,11 +64,7 @@ void PrepareRuntimeFolder()
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
-#ifdef Q_OS_UNIX
-    const QString runtime = QDir::tempPath() + QStringLiteral("/ance-runtime-") + QString::number(::getuid());
-#else
-    const QString runtime = QDir::tempPath() + QStringLiteral("/ance-runtime");
-#endif
+    const QString runtime = QDir::tempPath() + u'/' + runtimeFolderName();
     if (QDir().mkpath(runtime) && QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
 }
@@ -181,7 +161,7 @@ bool SetUpDatabases(Prompter& prompter, QByteArrayView productBytes, const QStri
         // Stored policies and presets remember the insurer whose book they were made with; a
         // client database of an earlier version gets the column now (its rows stay empty,
         // which reads as China Life, the only book of that version).
-        for (const QString table : {QStringLiteral("Main"), QStringLiteral("TempMain")})
+        for (const QString& table : {QStringLiteral("Main"), QStringLiteral("TempMain")})
             if (client.tableExists(table) && !client.columnNames(table).contains(QStringLiteral("Insurer")))
                 client.exec(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"Insurer\" TEXT").arg(table));
     } catch (const DbError& e) {

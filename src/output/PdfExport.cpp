@@ -2,6 +2,7 @@
 
 #include "core/Ini.h"
 #include "core/InstalledData.h"
+#include "core/Platform.h"
 #include "core/Text.h"
 
 #include <QDir>
@@ -13,10 +14,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <unistd.h>
-#endif
 
 static void initFontResources() { Q_INIT_RESOURCE(ance_fonts); }
 
@@ -58,17 +55,6 @@ QByteArray fontConfigFor(const QString& aliasFile)
                           "  <include ignore_missing=\"yes\">%2</include>\n</fontconfig>\n")
         .arg(system.toHtmlEscaped(), aliasFile.toHtmlEscaped())
         .toUtf8();
-}
-
-void stopProcessTree(QProcess& process)
-{
-#ifdef Q_OS_UNIX
-    // LibreOffice's launcher starts the office in a child: stop the whole group.
-    if (process.processId() > 0)
-        ::kill(-pid_t(process.processId()), SIGKILL);
-#endif
-    process.kill();
-    process.waitForFinished(5000);
 }
 
 QString lastLines(const QByteArray& bytes)
@@ -158,9 +144,7 @@ PdfResult convertToPdf(const QString& docxPath, const QString& pdfPath, const Pd
     environment.insert(QStringLiteral("FONTCONFIG_FILE"), fonts);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(work.path());
-#ifdef Q_OS_UNIX
-    process.setChildProcessModifier([] { ::setsid(); });
-#endif
+    startInOwnGroup(process);
     process.start(office, {QStringLiteral("-env:UserInstallation=")
                                + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded),
                            QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
@@ -175,7 +159,7 @@ PdfResult convertToPdf(const QString& docxPath, const QString& pdfPath, const Pd
         if (options.idle)
             options.idle();
         if (clock.elapsed() >= options.timeoutMs) {
-            stopProcessTree(process);
+            stopProcessGroup(process);
             return failed(QStringLiteral("LibreOffice 在 %1 秒内没有完成PDF转换，已被停止。").arg(options.timeoutMs / 1000));
         }
     }
