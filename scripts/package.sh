@@ -26,7 +26,11 @@ if ((reuse)); then
 else
   launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DANCE_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+  # Debian's hardening flags (fortified calls, stack protector, read-only relocations), without
+  # its -g: the binaries are stripped anyway.
+  cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS | sed 's/\(^\| \)-g\( \|$\)/ /')"
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DANCE_BUILD_TESTS=OFF "${launcher[@]}" \
+    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS) -Wl,-z,now" >/dev/null
   cmake --build "$build" -j"$(nproc)"
 fi
 # help2man found at configure time writes the manual pages; a build folder configured before
