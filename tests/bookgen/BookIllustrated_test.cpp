@@ -104,7 +104,7 @@ std::optional<Illustrated> illustrate(const ProductInfo& product, int age, bool 
                                                  QStringLiteral("中国人寿保险股份有限公司"), tables);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u';').toStdString();
 
-    Illustrated out{product.code, age, male, mainTitle, secondaryTitle, extra, plan.policies[1].payYears};
+    Illustrated out{product.code, age, male, mainTitle, secondaryTitle, extra, plan.policies[1].payYears, {}, {}, {}, {}, {}, {}};
     const int years = tables.basic.yearCount();
     for (auto* column : {&out.survival, &out.cum, &out.cash, &out.cover})
         column->assign(size_t(years) + 1, 0.0);
