@@ -48,8 +48,11 @@ install(FILES ${PACKAGING_SOURCE}/debian/copyright ${PACKAGING_BINARY}/changelog
 # follow the programs. Without help2man the build leaves them out (scripts/package.sh insists).
 find_program(HELP2MAN help2man)
 if(HELP2MAN)
-  foreach(entry IN ITEMS "ance|安策 保险方案书系统的桌面程序" "ance-cli|安策 保险方案书系统的命令行程序（JSON 输出）"
-                         "ance-bookgen|生成安策的产品库")
+  # help2man reads --name as Latin-1, so the one-line summaries are in English; the pages'
+  # text comes from the programs (UTF-8).
+  foreach(entry IN ITEMS "ance|insurance proposals for life-insurance agents (desktop program)"
+                         "ance-cli|insurance proposals for life-insurance agents (command line, JSON output)"
+                         "ance-bookgen|build a product database (rate book) for ance")
     string(REPLACE "|" ";" entry "${entry}")
     list(GET entry 0 program)
     list(GET entry 1 summary)
