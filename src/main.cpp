@@ -3,6 +3,7 @@
 #include "app/DataFolder.h"
 #include "app/Startup.h"
 #include "app/VersionInfo.h"
+#include "buildinfo/BuildCommit.h"
 #include "app/ui/Benchmark.h"
 #include "app/ui/GuiPrompter.h"
 #include "app/ui/MainWindow.h"
@@ -65,7 +66,7 @@ bool answerWithoutWindow(int argc, char** argv, int* code)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::fputs(versionReport(QStringLiteral("ance"), embeddedBooks()).toUtf8().constData(), stdout);
+            std::fputs(versionReport(QStringLiteral("ance"), buildCommit(), embeddedBooks()).toUtf8().constData(), stdout);
             *code = 0;
             return true;
         }

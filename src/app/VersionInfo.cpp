@@ -12,11 +12,6 @@
 namespace ance {
 namespace {
 
-// Written by the build (cmake/BuildCommit.cmake).
-const char kBuildCommit[] =
-#include "BuildCommit.inc"
-    ;
-
 // The version stored in a book; SQLite reads files only, so the bytes go to a temporary one.
 QString bookVersion(QByteArrayView bytes)
 {
@@ -37,13 +32,11 @@ QString bookVersion(QByteArrayView bytes)
 
 QString programVersion() { return QStringLiteral(ANCE_VERSION); }
 
-QString buildCommit() { return QString::fromLatin1(kBuildCommit); }
-
-QString versionReport(const QString& program, const QVector<EmbeddedBook>& books)
+QString versionReport(const QString& program, const QString& commit, const QVector<EmbeddedBook>& books)
 {
     QString text = program + u' ' + programVersion() + u'\n';
-    if (!buildCommit().isEmpty())
-        text += QStringLiteral("提交：") + buildCommit() + u'\n';
+    if (!commit.isEmpty())
+        text += QStringLiteral("提交：") + commit + u'\n';
     for (const EmbeddedBook& book : books)
         text += QStringLiteral("产品库 ") + book.insurer + QStringLiteral("：") + bookVersion(book.bytes) + u'\n';
     return text;

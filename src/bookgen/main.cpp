@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
     if (mode == u"--help" || mode == u"--version") {
-        std::fputs(mode == u"--help" ? kHelp : versionReport(QStringLiteral("ance-bookgen"), {}).toUtf8().constData(), stdout);
+        std::fputs(mode == u"--help" ? kHelp : versionReport(QStringLiteral("ance-bookgen"), {}, {}).toUtf8().constData(), stdout);
         return 0;
     }
     const int sourceAt = int(args.indexOf(QStringLiteral("--source")));

@@ -5,6 +5,7 @@
 #include "core/Sqlite.h"
 #include "app/Startup.h"
 #include "app/VersionInfo.h"
+#include "buildinfo/BuildCommit.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -119,7 +120,7 @@ int run(int argc, char** argv, const QVector<EmbeddedBook>& books)
         if (name == QStringLiteral("--help"))
             return usage(stdout);
         if (name == QStringLiteral("--version")) {
-            std::fputs(versionReport(QStringLiteral("ance-cli"), books).toUtf8().constData(), stdout);
+            std::fputs(versionReport(QStringLiteral("ance-cli"), buildCommit(), books).toUtf8().constData(), stdout);
             return 0;
         }
         if (args.isEmpty())

@@ -28,8 +28,9 @@ TEST(VersionReportTest, NamesProgramVersionAndEveryBuiltInBook)
 {
     const QVector<EmbeddedBook> books = embeddedBooks();
     ASSERT_FALSE(books.isEmpty());
-    const QStringList lines = versionReport(QStringLiteral("ance-cli"), books).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_FALSE(lines.isEmpty());
+    const QStringList lines = versionReport(QStringLiteral("ance-cli"), QStringLiteral("0123abcd"), books).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1], QStringLiteral("提交：0123abcd"));
     // help2man reads "program version" from the first line.
     EXPECT_EQ(lines.first(), QStringLiteral("ance-cli ") + programVersion());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(programVersion()).hasMatch());
@@ -46,5 +47,7 @@ TEST(VersionReportTest, NamesProgramVersionAndEveryBuiltInBook)
 TEST(VersionReportTest, UnreadableBookIsSaidSo)
 {
     const QVector<EmbeddedBook> books = {{QStringLiteral("XX"), QByteArrayView("not a database")}};
-    EXPECT_TRUE(versionReport(QStringLiteral("ance"), books).contains(QStringLiteral("产品库 XX：（无法读取）")));
+    const QString report = versionReport(QStringLiteral("ance"), {}, books);
+    EXPECT_TRUE(report.contains(QStringLiteral("产品库 XX：（无法读取）")));
+    EXPECT_FALSE(report.contains(QStringLiteral("提交："))); // no commit known: no line
 }

@@ -24,10 +24,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Section)" == misc ]] || fail "Section $(field Section)"
 [[ "$(field Recommends)" == "libreoffice-writer-nogui | libreoffice-writer, libreoffice-impress-nogui | libreoffice-impress, fonts-noto-cjk, fonts-arphic-ukai, fonts-arphic-uming" ]] \
   || fail "Recommends $(field Recommends)"
+depends="$(field Depends)"
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libsqlite3-0 libzip4 libc6; do
-  field Depends | grep -q "$lib" || fail "Depends lacks $lib: $(field Depends)"
+  [[ "$depends" == *"$lib "* ]] || fail "Depends lacks $lib: $depends"
 done
-field Description | grep -q '安策' || fail "Description without the Chinese name"
+[[ "$(field Description)" == *安策* ]] || fail "Description without the Chinese name"
 # No maintainer script: removing or purging the package cannot touch any data folder.
 dpkg-deb -e "$deb" "$work/control"
 for script in preinst postinst prerm postrm; do
@@ -52,7 +53,8 @@ for file in "$bin/ance" "$bin/ance-cli" "$bin/ance-bookgen" "$share/ance/fonts/a
   [[ -f "$file" ]] || fail "not installed: ${file#$root}"
 done
 for program in ance ance-cli ance-bookgen; do
-  ! readelf -S "$bin/$program" | grep -q -e '\.symtab' -e '\.debug_info' || fail "$program is not stripped"
+  sections="$(readelf -S "$bin/$program")"
+  [[ "$sections" != *.symtab* && "$sections" != *.debug_info* ]] || fail "$program is not stripped"
 done
 
 echo "== desktop-file-validate, appstreamcli"
@@ -62,7 +64,7 @@ grep -qx 'Name=安策保险方案书' "$desktop" && grep -qx 'Categories=Office;
   && grep -qx 'Exec=ance %f' "$desktop" && grep -q '^Name\[en\]=' "$desktop" || fail "desktop entry fields"
 appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml || fail "appstreamcli validate"
 grep -q "<release version=\"$version\"" "$share"/metainfo/*.metainfo.xml || fail "metainfo release version"
-zcat "$share/man/man1/ance-cli.1.gz" | grep -q 'check-book' || fail "ance-cli(1) does not carry --help"
+[[ "$(zcat "$share/man/man1/ance-cli.1.gz")" == *check-book* ]] || fail "ance-cli(1) does not carry --help"
 
 # The installed programs only: no build folder on any path, no library path.
 unset LD_LIBRARY_PATH
@@ -73,17 +75,17 @@ echo "== installed ance-cli"
 "$bin/ance-cli" --version | tee "$work/version.txt"
 grep -qx "ance-cli $version" <(head -1 "$work/version.txt") || fail "--version first line"
 grep -q '^产品库 CLIC：' "$work/version.txt" || fail "--version without the book's version"
-"$bin/ance" --version | head -1 | grep -qx "ance $version" || fail "ance --version"
+[[ "$("$bin/ance" --version)" == "ance $version"$'\n'* ]] || fail "ance --version"
 cli() { "$bin/ance-cli" --home "$home" --today 2026-12-15 "$@"; }
 cli init >/dev/null
-cli status | grep -q '"productVersion"' || fail "status"
+[[ "$(cli status)" == *'"productVersion"'* ]] || fail "status"
 cat > "$work/plan.json" <<'JSON'
 {"family": "安装检查家庭",
  "members": [{"name": "张伟", "sex": "男", "birthday": "1986-03-15", "job": 1}],
  "plan": "安装检查方案",
  "policies": [{"insured": "张伟", "holder": "张伟", "product": "KNZS", "option": "20年缴", "base": 10}]}
 JSON
-cli load "$work/plan.json" | grep -q '"KNZS"' || fail "load"
+[[ "$(cli load "$work/plan.json")" == *'"KNZS"'* ]] || fail "load"
 cli proposal --family 安装检查家庭 --plan 安装检查方案 --out "$work/p.docx" >/dev/null
 [[ "$(head -c 2 "$work/p.docx")" == PK ]] || fail "proposal .docx"
 # The font aliases come from the installed /usr/share/ance/, as a stand-in office sees them.
