@@ -43,7 +43,7 @@ root="$work/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 dpkg_root() { dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless --log=/dev/null "$@"; }
-dpkg_root -i "$deb" >/dev/null
+dpkg_root -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
 bin="$root/usr/bin"
 share="$root/usr/share"
 for file in "$bin/ance" "$bin/ance-cli" "$bin/ance-bookgen" "$share/ance/fonts/ance-fonts.conf" \
@@ -64,7 +64,7 @@ grep -qx 'Name=安策保险方案书' "$desktop" && grep -qx 'Categories=Office;
   && grep -qx 'Exec=ance %f' "$desktop" && grep -q '^Name\[en\]=' "$desktop" || fail "desktop entry fields"
 appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml || fail "appstreamcli validate"
 grep -q "<release version=\"$version\"" "$share"/metainfo/*.metainfo.xml || fail "metainfo release version"
-[[ "$(zcat "$share/man/man1/ance-cli.1.gz")" == *check-book* ]] || fail "ance-cli(1) does not carry --help"
+[[ "$(zcat "$share/man/man1/ance-cli.1.gz")" == *illustrate*family* ]] || fail "ance-cli(1) does not carry --help"
 
 # The installed programs only: no build folder on any path, no library path.
 unset LD_LIBRARY_PATH
@@ -109,7 +109,7 @@ echo "== purge keeps the data folder"
 snapshot() { (cd "$home" && find . -print0 | sort -z | xargs -0 stat -c '%n %s %a' && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 snapshot > "$work/before.txt"
 dpkg_root -r ance >/dev/null
-dpkg_root -P ance >/dev/null
+dpkg_root -P ance >/dev/null 2>&1
 [[ ! -e "$bin/ance" ]] || fail "purge left /usr/bin/ance"
 snapshot > "$work/after.txt"
 cmp -s "$work/before.txt" "$work/after.txt" || fail "the data folder changed on purge"
