@@ -11,6 +11,7 @@ packages=(
   python3 python3-docx poppler-utils libreoffice-writer-nogui libreoffice-impress-nogui
   chromium nodejs
   strace
+  dpkg-dev help2man lintian desktop-file-utils appstream
 )
 # npm comes with Debian's package, or already with a Node.js installed from elsewhere.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -2,6 +2,8 @@
 #include "app/AppInfo.h"
 #include "app/DataFolder.h"
 #include "app/Startup.h"
+#include "app/VersionInfo.h"
+#include "buildinfo/BuildCommit.h"
 #include "app/ui/Benchmark.h"
 #include "app/Environment.h"
 #include "app/InsurerInUse.h"
@@ -18,6 +20,9 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstring>
 
 using namespace ance;
 
@@ -46,10 +51,44 @@ StartupOptions parseOptions(const QStringList& args, bool* emptyHome)
     return options;
 }
 
+const char kHelpText[] =
+    "用法：ance [--home 文件夹] [--today YYYY-MM-DD] [--product-db 文件] [--bench | --screenshots 文件夹]\n"
+    "安策 保险方案书系统：为寿险代理人制作家庭保障方案书的桌面程序。\n"
+    "\n"
+    "选项：\n"
+    "  --home 文件夹          数据文件夹（默认 $ANCE_HOME，再默认 ~/.local/share/ance/）\n"
+    "  --today YYYY-MM-DD     程序的“今天”，所有年龄和日期都以它为准\n"
+    "  --product-db 文件      使用这个产品库，而不是内置的产品库\n"
+    "  --bench                打印启动到主窗口的时间和保单窗口的载入时间，然后退出\n"
+    "  --screenshots 文件夹   把主要窗口的图片保存到这个文件夹，然后退出\n"
+    "  --version              打印程序版本、构建所用的提交和内置产品库的版本\n"
+    "  --help                 打印这段说明\n";
+
+// --version and --help are answered before any window system is touched, so they work
+// without a display.
+bool answerWithoutWindow(int argc, char** argv, int* code)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs(versionReport(QStringLiteral("ance"), buildCommit(), embeddedBooks()).toUtf8().constData(), stdout);
+            *code = 0;
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kHelpText, stdout);
+            *code = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (int code = 0; answerWithoutWindow(argc, argv, &code))
+        return code;
     QElapsedTimer sinceStart;
     sinceStart.start();
     PrepareRuntimeFolder();

@@ -7,6 +7,7 @@
 
 #include "core/Dates.h"
 #include "core/Ini.h"
+#include "core/Platform.h"
 #include "core/Prompter.h"
 #include "core/RecordId.h"
 #include "core/Sqlite.h"
@@ -26,10 +27,6 @@
 
 #include <cerrno>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <unistd.h>
-#endif
 
 namespace ance {
 namespace {
@@ -38,18 +35,6 @@ const QString kProductFilePrefix = QStringLiteral("ance-product-");
 
 // InstanceLock's failure when the data folder itself cannot be made (beside QLockFile's errors).
 constexpr int kFolderNotMade = -1;
-
-bool processAlive(qint64 pid)
-{
-#ifdef Q_OS_UNIX
-    if (pid <= 0)
-        return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-#else
-    Q_UNUSED(pid);
-    return true;
-#endif
-}
 
 // The product book as a fresh temporary file; empty with `error` (naming the temporary folder
 // and the system's reason) when it cannot be written, e.g. on a full disk.
@@ -134,11 +119,7 @@ void PrepareRuntimeFolder()
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
-#ifdef Q_OS_UNIX
-    const QString runtime = QDir::tempPath() + QStringLiteral("/ance-runtime-") + QString::number(::getuid());
-#else
-    const QString runtime = QDir::tempPath() + QStringLiteral("/ance-runtime");
-#endif
+    const QString runtime = QDir::tempPath() + u'/' + runtimeFolderName();
     if (QDir().mkpath(runtime) && QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
 }
@@ -264,7 +245,7 @@ bool SetUpDatabases(Prompter& prompter, QByteArrayView productBytes, const QStri
         // which reads as China Life, the only book of that version).
         Db client(checks[1]);
         for (const QString& table : {QStringLiteral("Main"), QStringLiteral("TempMain")})
-            if (!client.columnNames(table).contains(QStringLiteral("Insurer")))
+            if (client.tableExists(table) && !client.columnNames(table).contains(QStringLiteral("Insurer")))
                 client.exec(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"Insurer\" TEXT").arg(table));
     } catch (const DbError& e) {
         return stop(e.message() + QStringLiteral("，程序中断！"));

@@ -354,11 +354,6 @@ void priceMortgage(const ProductSpec& p, const Pricer& pricer, RateTables& table
     }
 }
 
-QString flag(bool b)
-{
-    return b ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 void writeCatalogue(const Catalogue& c, const QVector<JobFeeSpec>& jobFees, const Basis& basis, Db& db)
 {
     int id = 0;

@@ -20,6 +20,7 @@
 #include "engine/BookCheck.h"
 #include "product/ProductDb.h"
 
+#include "app/VersionInfo.h"
 #include "core/Sqlite.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,18 @@ const char* kUsage = "用法：ance-bookgen book|csv|xlsx --source DIR|BOOK.xlsx
                      "      ance-bookgen package --book FILE.db --key DIR/agency.key --version 2027.1 --out OUT.ancebook "
                      "[--insurer CLIC|CPIC|PA] [--notes TEXT]\n"
                      "      ance-bookgen keygen --out DIR";
+const char* kHelp = "用法：ance-bookgen book|csv|xlsx --source DIR|BOOK.xlsx --out FILE [--insurer CLIC|CPIC|PA]\n"
+                    "      ance-bookgen package --book FILE.db --key DIR/agency.key --version 2027.1 --out OUT.ancebook "
+                    "[--insurer CLIC|CPIC|PA] [--notes TEXT]\n"
+                    "      ance-bookgen keygen --out DIR\n"
+                    "生成产品库：book 由险种目录与定价基础生成示例产品库，csv 由每表一个CSV文件、xlsx 由每表一个工作表的"
+                    "Excel工作簿生成代理机构自己的产品库；package 把产品库签名打包为升级包，keygen 生成签名密钥对。\n"
+                    "\n"
+                    "  --source DIR   源文件夹（xlsx 时为工作簿文件）\n"
+                    "  --out FILE     要写的产品库（先写 FILE.part，完成后改名）\n"
+                    "  --insurer      产品库所属的保险公司（CLIC、CPIC 或 PA）\n"
+                    "  --version      打印程序版本\n"
+                    "  --help         打印这段说明\n";
 
 int fail(const QString& message)
 {
@@ -114,6 +127,10 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(ance_data);
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
+    if (mode == u"--help" || mode == u"--version") {
+        std::fputs(mode == u"--help" ? kHelp : versionReport(QStringLiteral("ance-bookgen"), {}, {}).toUtf8().constData(), stdout);
+        return 0;
+    }
     const auto option = [&](const char* name) -> QString {
         const int at = int(args.indexOf(QString::fromLatin1(name)));
         return at > 0 && at + 1 < args.size() ? args[at + 1] : QString();

@@ -4,6 +4,8 @@
 #include "app/Environment.h"
 #include "core/Sqlite.h"
 #include "app/Startup.h"
+#include "app/VersionInfo.h"
+#include "buildinfo/BuildCommit.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -89,13 +91,15 @@ const QStringList& globalOptions()
     return names;
 }
 
-int usage()
+// The usage text: on standard output when asked for (--help), else on standard error.
+int usage(std::FILE* out = stderr)
 {
-    QString text = QStringLiteral("用法：ance-cli [--home 文件夹] [--today YYYY-MM-DD] [--product-db 文件] 命令 [参数]\n命令：\n");
+    QString text = QStringLiteral("用法：ance-cli [--home 文件夹] [--today YYYY-MM-DD] [--product-db 文件] 命令 [参数]\n"
+                                  "      ance-cli --version | --help\n命令：\n");
     for (const Command& command : commands())
         text += QStringLiteral("  ") + QString::fromUtf8(command.usage) + u'\n';
-    std::fprintf(stderr, "%s", text.toUtf8().constData());
-    return 2;
+    std::fprintf(out, "%s", text.toUtf8().constData());
+    return out == stdout ? 0 : 2;
 }
 
 // Sets global option `name` (one of globalOptions()); non-zero (message printed) when its
@@ -201,7 +205,11 @@ int run(int argc, char** argv, const QVector<EmbeddedBook>& books)
     while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
         const QString name = args.takeFirst();
         if (name == QStringLiteral("--help"))
-            return usage();
+            return usage(stdout);
+        if (name == QStringLiteral("--version")) {
+            std::fputs(versionReport(QStringLiteral("ance-cli"), buildCommit(), books).toUtf8().constData(), stdout);
+            return 0;
+        }
         if (args.isEmpty())
             return fail(QStringLiteral("参数 %1 缺少取值").arg(name));
         if (!globalOptions().contains(name))

@@ -14,7 +14,7 @@ namespace ance {
 struct YearFigures {
     double cashValue = 0.0;
     double survival = 0.0;
-    std::optional<double> cover;
+    std::optional<double> cover = std::nullopt;
     bool hasCashValue = true;
 };
 

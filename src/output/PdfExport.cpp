@@ -2,6 +2,8 @@
 
 #include "OutputWriter.h"
 #include "core/Ini.h"
+#include "core/InstalledData.h"
+#include "core/Platform.h"
 #include "core/Text.h"
 
 #include <QCoreApplication>
@@ -15,12 +17,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <cerrno>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <unistd.h>
-#endif
 
 static void initFontResources() { Q_INIT_RESOURCE(ance_fonts); }
 
@@ -64,17 +60,6 @@ QByteArray fontConfigFor(const QString& aliasFile)
         .toUtf8();
 }
 
-void stopProcessTree(QProcess& process)
-{
-#ifdef Q_OS_UNIX
-    // LibreOffice's launcher starts the office in a child: stop the whole group.
-    if (process.processId() > 0)
-        ::kill(-pid_t(process.processId()), SIGKILL);
-#endif
-    process.kill();
-    process.waitForFinished(5000);
-}
-
 QString lastLines(const QByteArray& bytes)
 {
     QStringList lines = QString::fromLocal8Bit(bytes).split(u'\n', Qt::SkipEmptyParts);
@@ -89,16 +74,6 @@ PdfResult failed(const QString& text)
 }
 
 const QString kWorkFolderPrefix = QStringLiteral("ance-pdf-");
-
-bool processAlive(qint64 pid)
-{
-#ifdef Q_OS_UNIX
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-#else
-    Q_UNUSED(pid);
-    return true;
-#endif
-}
 
 } // namespace
 
@@ -137,10 +112,14 @@ QString docxPathFor(const QString& pdfPath)
     return QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".docx"));
 }
 
+// The installed alias file (/usr/share/ance/fonts/), else the copy built into the program.
 QByteArray fontAliasConfig()
 {
     initFontResources();
-    QFile file(QStringLiteral(":/ance/fonts/ance-fonts.conf"));
+    QString path = installedDataFile(QStringLiteral("fonts/ance-fonts.conf"));
+    if (path.isEmpty())
+        path = QStringLiteral(":/ance/fonts/ance-fonts.conf");
+    QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -171,9 +150,7 @@ PdfResult convertToPdf(const QString& docxPath, const QString& pdfPath, const Pd
     environment.insert(QStringLiteral("FONTCONFIG_FILE"), fonts);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(work.path());
-#ifdef Q_OS_UNIX
-    process.setChildProcessModifier([] { ::setsid(); });
-#endif
+    startInOwnGroup(process);
     process.start(office, {QStringLiteral("-env:UserInstallation=")
                                + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded),
                            QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
@@ -188,7 +165,7 @@ PdfResult convertToPdf(const QString& docxPath, const QString& pdfPath, const Pd
         if (options.idle)
             options.idle();
         if (clock.elapsed() >= options.timeoutMs) {
-            stopProcessTree(process);
+            stopProcessGroup(process);
             return failed(QStringLiteral("LibreOffice 在 %1 秒内没有完成PDF转换，已被停止。").arg(options.timeoutMs / 1000));
         }
     }

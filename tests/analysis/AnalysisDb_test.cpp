@@ -95,8 +95,8 @@ TEST_F(AnalysisDbTest, RowsMadeOnOpeningCarryTheDefaults)
         double minor, years, retirement;
     };
     const Expect expected[] = {
-        {11, 0, db->reLifeYears(19, true), 60},
-        {12, 0, db->reLifeYears(19, false), 55},
+        {11, 0, double(db->reLifeYears(19, true)), 60},
+        {12, 0, double(db->reLifeYears(19, false)), 55},
         {13, 1, 2, 0},   // 18 is still a minor: 20 − 18 years
         {14, 1, 17, 0},
     };

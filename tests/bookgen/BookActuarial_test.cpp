@@ -60,15 +60,17 @@ TEST(BookActuarial, DeathCoverPremiumsRiseWithEntryAge)
                 if (!row[c].isValid() || row[0].toInt() < 10)
                     continue;
                 const double rate = row[c].toDouble();
-                if (previousAge == row[0].toInt() - 1)
+                if (previousAge == row[0].toInt() - 1) {
                     EXPECT_GE(rate, previous) << table.toStdString() << " " << columns[c].toStdString() << " Age " << row[0].toInt();
+                }
                 if (first < 0)
                     first = rate;
                 previous = rate;
                 previousAge = row[0].toInt();
             }
-            if (first >= 0)
+            if (first >= 0) {
                 EXPECT_GT(previous, first) << table.toStdString() << " " << columns[c].toStdString();
+            }
         }
     }
 }
@@ -116,8 +118,9 @@ TEST(BookActuarial, CashValuesAreNeverNegative)
     for (const QString& table : bookTables(QStringLiteral("^(XJ|ZB)_")))
         for (const QVariantList& row : tableRows(table))
             for (int i = 1; i < row.size(); ++i)
-                if (row[i].userType() != QMetaType::QString)
+                if (row[i].userType() != QMetaType::QString) {
                     ASSERT_GE(row[i].toDouble(), 0.0) << table.toStdString();
+                }
 }
 
 // Early cash values stay below the premiums paid in the first three years: by-year table,

@@ -196,7 +196,7 @@ std::optional<Illustrated> illustrate(ProductDb& db, const SampleBook& book, con
     const QStringList problems = RunIllustration(plan, db, ScenarioRates::forModel(1), book.company, tables);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u';').toStdString();
 
-    Illustrated out{product.code, age, male, mainTitle, secondaryTitle, extra, plan.policies[1].payYears};
+    Illustrated out{product.code, age, male, mainTitle, secondaryTitle, extra, plan.policies[1].payYears, {}, {}, {}, {}, {}, {}};
     const int years = tables.basic.yearCount();
     for (auto* column : {&out.survival, &out.cum, &out.cash, &out.cover})
         column->assign(size_t(years) + 1, 0.0);

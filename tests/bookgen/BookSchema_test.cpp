@@ -265,13 +265,16 @@ TEST(BookSchema, DescriptionsUseKnownClassesAndResolvablePlaceholders)
         const QString text = d[4].toString();
         described << code;
         EXPECT_TRUE(styles.contains(d[3].toString())) << code.toStdString();
-        if (!keyed.contains(code))
+        if (!keyed.contains(code)) {
             EXPECT_FALSE(text.contains(u'#')) << code.toStdString();
-        if (code == u"HFXB")
+        }
+        if (code == u"HFXB") {
             EXPECT_FALSE(text.contains(u'$'));
-        if (d[2].isValid())
+        }
+        if (d[2].isValid()) {
             EXPECT_EQ(book().scalar(QStringLiteral("SELECT COUNT(*) FROM MainOption WHERE Main=?1 AND Title=?2 AND Optional<>0"),
                                     {code, d[2]}).toInt(), 1) << code.toStdString();
+        }
     }
     for (const QVariantList& m : tableRows(QStringLiteral("Main")))
         EXPECT_TRUE(described.contains(m[2].toString())) << m[2].toString().toStdString();

@@ -146,8 +146,9 @@ TEST(CpicBook, EveryRateIsPositiveAndNoCashValueNegative)
     for (const QString& table : tablesMatching(QStringLiteral("^XJ_")))
         for (const QVariantList& row : rowsOf(table))
             for (int i = 1; i < row.size(); ++i)
-                if (row[i].userType() != QMetaType::QString)
+                if (row[i].userType() != QMetaType::QString) {
                     ASSERT_GE(row[i].toDouble(), 0.0) << table.toStdString();
+                }
 }
 
 struct SexOrder {

@@ -34,8 +34,9 @@ protected:
         p.baseValue = base;
         p.extraOption = extra;
         const PersonSlot* who = plan.personById(insured);
-        if (who)
+        if (who) {
             EXPECT_TRUE(deriveMainTerms(*product, p, *who)) << code.toStdString();
+        }
         return p;
     }
 
@@ -179,8 +180,9 @@ TEST_F(PremiumTest, ProductRules)
              c.base, QString::fromUtf8(c.extra));
         CalcFee(plan, *product);
         EXPECT_EQ(plan.workPolicy.productCode != kInvalidProduct, c.valid) << c.code << c.extra;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_FLOAT_EQ(plan.workPolicy.premium, c.premium) << c.code;
+        }
     }
     work(a30, a30, QStringLiteral("HGTA"), QStringLiteral("10年"), QStringLiteral("趸缴"), 2);
     CalcFee(plan, *product);

@@ -12,11 +12,11 @@ namespace {
 TEST(EducationBenefitCalc, PaysAtFifteenToTwentyOneAndCoversTheCashValue)
 {
     RateBook book;
-    for (const QString code : {QStringLiteral("ZNJA"), QStringLiteral("ZNJB")}) {
+    for (const QString& code : {QStringLiteral("ZNJA"), QStringLiteral("ZNJB")}) {
         book.byYear(QStringLiteral("XJ_") + code, 10, {10, 20, 30, 40});
         book.paidUp(code, paidUpFrom(15, 21, 100));
     }
-    for (const QString code : {QStringLiteral("ZNJA"), QStringLiteral("ZNJB")}) {
+    for (const QString& code : {QStringLiteral("ZNJA"), QStringLiteral("ZNJB")}) {
         PlanBuilder b;
         const int child = b.person(QStringLiteral("小明"), 10);
         b.policy(child, code, 5, 11, 10, 1000, 500);

@@ -3,6 +3,7 @@
 #include "app/Environment.h"
 #include "app/ui/BookUpdateDialog.h"
 #include "app/InsurerInUse.h"
+#include "app/VersionInfo.h"
 #include "app/ui/GuiPrompter.h"
 #include "app/ui/IdentityDialog.h"
 #include "app/AppInfo.h"
@@ -65,6 +66,9 @@ ProfilePage::ProfilePage(Kind kind, QWidget* parent)
         m_photo->setToolTip(QStringLiteral("点击这里选择您的照片"));
         m_photo->installEventFilter(this);
         side->addWidget(m_photo);
+        auto* version = new QLabel(QStringLiteral("程序版本 ") + programVersion(), this);
+        version->setObjectName(QStringLiteral("programVersion"));
+        side->addWidget(version);
         const auto& rows = userFieldLabels();
         for (int i = 0; i < rows.size(); ++i) {
             const auto& [col, caption] = rows[i];
