@@ -116,9 +116,10 @@ TEST(CpicBook, TablesAreNamedAsTheirReadersBuildThem)
     QStringList keys = column(QStringLiteral("SELECT eName FROM XJ_AAA ORDER BY eName"));
     EXPECT_EQ(keys.join(u' '),
               QStringLiteral("CHLQ_F CHLQ_M CTAKA_F CTAKA_M CTAKB_F CTAKB_M LLFF_F LLFM_M ZHYH_F ZHYH_M ZNJA ZNJB"));
-    // The immediate pension reads the deferred one's row for age 0 up to attained age 105
-    // (nothing is left after the payment at 105).
-    EXPECT_GT(cpic().scalar(QStringLiteral("SELECT \"104\" FROM XJ_CSYLA40_F01 WHERE Age=0")).toDouble(), 0.0);
+    // The immediate pension reads the deferred one's row for age 0 up to attained age 105: a
+    // value before the start at 40, none once the pension is paid.
+    EXPECT_GT(cpic().scalar(QStringLiteral("SELECT \"39\" FROM XJ_CSYLA40_F01 WHERE Age=0")).toDouble(), 0.0);
+    EXPECT_EQ(cpic().scalar(QStringLiteral("SELECT \"104\" FROM XJ_CSYLA40_F01 WHERE Age=0")).toDouble(), 0.0);
     EXPECT_TRUE(cpic().scalar(QStringLiteral("SELECT \"105\" FROM XJ_CSYLA40_F01 WHERE Age=0")).isValid());
     // Single-sex products price one sex only; CNGA has single and regular columns.
     EXPECT_FALSE(cpic().columnNames(QStringLiteral("FL_SYYCM")).contains(QStringLiteral("F10")));
