@@ -228,7 +228,8 @@ TEST(BookActuarial, TheLastYearShowsTheMaturityOnce)
 
 // Paid-up factors of level cover rise with the attained age up to the coverage end. Whole
 // life ends at 105 worth its death benefit; an endowment's maturity is paid at its end age,
-// after which nothing remains (the factor a year before is its discounted value).
+// after which nothing remains (the factor a year before is its discounted value, less the
+// surrender charge of a single premium still running then).
 TEST(BookActuarial, PaidUpFactorsRiseWithAttainedAge)
 {
     const struct { const char* key; int end; double maturity; bool endValue; } cases[] = {
@@ -247,7 +248,10 @@ TEST(BookActuarial, PaidUpFactorsRiseWithAttainedAge)
             EXPECT_EQ(r[c.end].toInt(), int(c.maturity)) << c.key;
         } else {
             EXPECT_EQ(r[c.end].toInt(), 0) << c.key;
-            EXPECT_NEAR(r[c.end - 1].toDouble(), c.maturity / 1.025, 2.0) << c.key;
+            // The discounted maturity, less the surrender charge of a single premium that reads
+            // the row in its ninth year (2 % of a premium below the maturity).
+            EXPECT_LE(r[c.end - 1].toDouble(), c.maturity / 1.025 + 2.0) << c.key;
+            EXPECT_GE(r[c.end - 1].toDouble(), c.maturity / 1.025 - 0.02 * c.maturity - 2.0) << c.key;
         }
         for (int a = c.end + 1; a <= 105; ++a)
             EXPECT_EQ(r[a].toInt(), 0) << c.key << " age " << a;
