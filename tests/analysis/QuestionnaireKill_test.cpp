@@ -136,9 +136,12 @@ TEST_F(QuestionnaireKillTest, KilledAtEveryWriteCallOfTheDatabases)
     // Count the calls of an uninterrupted run: each one is a kill point.
     const QString counted = copyOfPrepared("counted");
     const QString log = folder.file("calls.log");
-    ASSERT_EQ(QProcess::execute(strace, QStringList{"-f", "-qq", "-o", log, "-e", "trace=" + kWriteCalls.join(',')} + paths(counted)
-                                            + QStringList{ANCE_CLI_PATH} + generateArgs(counted)),
-              0);
+    QProcess counting;
+    counting.setStandardOutputFile(QProcess::nullDevice());
+    counting.start(strace, QStringList{"-f", "-qq", "-o", log, "-e", "trace=" + kWriteCalls.join(',')} + paths(counted)
+                               + QStringList{ANCE_CLI_PATH} + generateArgs(counted));
+    ASSERT_TRUE(counting.waitForFinished(120000));
+    ASSERT_EQ(counting.exitCode(), 0);
     QFile calls(log);
     ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
     QMap<QString, int> count;
@@ -161,6 +164,7 @@ TEST_F(QuestionnaireKillTest, KilledAtEveryWriteCallOfTheDatabases)
         const QString point = QStringLiteral("%1 #%2").arg(call).arg(n);
         const QString home = copyOfPrepared("killed");
         QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
         process.start(strace, QStringList{"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
                                           QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(n)}
                                   + paths(home) + QStringList{ANCE_CLI_PATH} + generateArgs(home));
