@@ -103,7 +103,9 @@ private slots:
         start(insurer);
         AnnuityWindow window(QStringLiteral("年金"));
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        // Focus moves between fields only in the active window.
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QLineEdit* age = window.edit(QStringLiteral("age"));
         QLineEdit* premium = window.edit(QStringLiteral("premium"));
         typeAndLeave(age, typed, premium);
