@@ -40,9 +40,9 @@ void setWholeText(QLabel* label, const QString& text)
 {
     QString shown = displayText(text);
     const QFontMetrics metrics(label->font());
-    // A message box may take two thirds of the screen, less its frame and margins.
+    // A message box may take the screen's width, less its frame and margins.
     const QScreen* screen = label->screen();
-    const int cap = (screen ? screen->availableGeometry().width() : 1024) * 2 / 3 - 60;
+    const int cap = (screen ? screen->availableGeometry().width() : 1024) - 100;
     // The unbreakable runs of the text (where a line may not wrap), with their widths.
     const auto runs = [&metrics](const QString& t) {
         QVector<std::pair<QString, int>> found;

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -325,17 +326,20 @@ private slots:
 
     void messagesShowTheirWholeText_data()
     {
-        QTest::addColumn<int>("run");
+        QTest::addColumn<int>("runPixels");
         QTest::addColumn<bool>("asIs");
-        // A folder name without spaces cannot wrap at words: the box is made wide enough for it.
-        QTest::newRow("a run wider than the old box") << 60 << true;
-        // Wider than a box may be: it breaks inside, and every character is still shown.
-        QTest::newRow("a run wider than the screen allows") << 160 << false;
+        // A folder name without spaces cannot wrap at words: the box (460 wide before) is made
+        // wide enough for it.
+        QTest::newRow("a run wider than the usual box") << 560 << true;
+        // Wider than the screen: it breaks inside, and every character is still shown.
+        const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+        QTest::newRow("a run wider than the screen") << screenWidth + 200 << false;
     }
     void messagesShowTheirWholeText()
     {
-        QFETCH(int, run);
+        QFETCH(int, runPixels);
         QFETCH(bool, asIs);
+        const int run = runPixels / QFontMetrics(QApplication::font()).horizontalAdvance(u'x');
         const QString path = QStringLiteral("/home/agent/Documents/安策方案书/") + QString(run, u'x')
                              + QStringLiteral("/张家-家庭保障方案-20261215-093015.docx");
         const auto shownText = [&](const QLabel* label) {
