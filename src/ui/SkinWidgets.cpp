@@ -40,27 +40,42 @@ void setWholeText(QLabel* label, const QString& text)
 {
     QString shown = displayText(text);
     const QFontMetrics metrics(label->font());
+    // A message box may take the screen's width, less its frame and margins.
     const QScreen* screen = label->screen();
-    const int cap = screen ? screen->availableGeometry().width() * 3 / 4 : 900;
-    const auto widestRun = [&metrics](const QString& t) {
-        int widest = 0;
+    const int cap = (screen ? screen->availableGeometry().width() : 1024) - 100;
+    // The unbreakable runs of the text (where a line may not wrap), with their widths.
+    const auto runs = [&metrics](const QString& t) {
+        QVector<std::pair<QString, int>> found;
         QTextBoundaryFinder finder(QTextBoundaryFinder::Line, t);
         qsizetype start = 0;
         while (finder.toNextBoundary() != -1) {
-            const qsizetype end = finder.position();
-            widest = std::max(widest, metrics.horizontalAdvance(t.mid(start, end - start).trimmed()));
-            start = end;
+            const QString run = t.mid(start, finder.position() - start).trimmed();
+            found.append({run, metrics.horizontalAdvance(run)});
+            start = finder.position();
         }
+        return found;
+    };
+    const auto widestOf = [](const QVector<std::pair<QString, int>>& found) {
+        int widest = 0;
+        for (const auto& run : found)
+            widest = std::max(widest, run.second);
         return widest;
     };
-    int widest = widestRun(shown);
-    if (widest > cap) {
-        // Wider than the screen allows: let the path break after its separators.
+    if (widestOf(runs(shown)) > cap) {
+        // Wider than a box can be: let a path break after its separators, and a run that is
+        // still too wide anywhere.
         shown.replace(u'/', QStringLiteral("/\u200B"));
         shown.replace(u'\\', QStringLiteral("\\\u200B"));
-        widest = std::min(widestRun(shown), cap);
+        for (const auto& [run, width] : runs(shown))
+            if (width > cap) {
+                QString broken;
+                for (const QChar c : run)
+                    broken += QString(c) + QChar(0x200B);
+                shown.replace(run, broken);
+            }
     }
     // Room for the label's margins and the text document's own margin.
+    const int widest = std::min(widestOf(runs(shown)), cap);
     label->setMinimumWidth(std::max(label->minimumWidth(), widest + 2 * label->margin() + 12));
     label->setText(shown);
 }

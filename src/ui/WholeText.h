@@ -8,7 +8,7 @@ namespace ance {
 
 // Puts `text` (through displayText) into a word-wrapped message label so that none of it is
 // cut: the label is made at least as wide as its longest unbreakable run (a file path), up
-// to three quarters of the screen; a longer run may break after a path separator. The
+// to the screen's width less a margin; a longer run may break after a path separator. The
 // window must then take its new size (adjustSize).
 void setWholeText(QLabel* label, const QString& text);
 

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -323,22 +324,39 @@ private slots:
         QVERIFY2(labels.join(u'|').contains(QStringLiteral("文件类型")), qPrintable(labels.join(u'|')));
     }
 
+    void messagesShowTheirWholeText_data()
+    {
+        QTest::addColumn<int>("runPixels");
+        QTest::addColumn<bool>("asIs");
+        // A folder name without spaces cannot wrap at words: the box (460 wide before) is made
+        // wide enough for it.
+        QTest::newRow("a run wider than the usual box") << 560 << true;
+        // Wider than the screen: it breaks inside, and every character is still shown.
+        const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+        QTest::newRow("a run wider than the screen") << screenWidth + 200 << false;
+    }
     void messagesShowTheirWholeText()
     {
-        // A path without spaces cannot wrap at words: the box is made wide enough for it.
-        const QString path = QStringLiteral("/home/agent/Documents/安策方案书/") + QString(90, u'x')
+        QFETCH(int, runPixels);
+        QFETCH(bool, asIs);
+        const int run = runPixels / QFontMetrics(QApplication::font()).horizontalAdvance(u'x');
+        const QString path = QStringLiteral("/home/agent/Documents/安策方案书/") + QString(run, u'x')
                              + QStringLiteral("/张家-家庭保障方案-20261215-093015.docx");
+        const auto shownText = [&](const QLabel* label) {
+            return asIs ? label->text() : QString(label->text()).remove(QChar(0x200B));
+        };
         DocumentDeliveredBox delivered(QStringLiteral("成功生成《张家家庭保障方案》！"), path);
         delivered.show();
         QVERIFY(QTest::qWaitForWindowExposed(&delivered));
         QVERIFY(showsWholeText(delivered.label()));
-        QVERIFY(delivered.label()->text().contains(QDir::toNativeSeparators(path)));
+        QVERIFY(shownText(delivered.label()).contains(QDir::toNativeSeparators(path)));
 
         MessageBox box(MessageBox::Mode::Message, QStringLiteral("系统无法打开这个文件夹，请在文件管理器中前往：\r\n") + path,
                        48, QStringLiteral("标题"), {});
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QVERIFY(showsWholeText(box.label()));
+        QVERIFY(shownText(box.label()).endsWith(path));
     }
 
 private:

@@ -73,7 +73,8 @@ private slots:
             QVERIFY2(grid->columnWidth(c) >= grid->fontMetrics().horizontalAdvance(title), qPrintable(title));
             total += grid->columnWidth(c);
         }
-        QVERIFY2(total <= grid->viewport()->width() && total > grid->viewport()->width() - 3 * grid->columnCount() - 10,
+        // The columns leave only the room kept for the frame and a scroll bar.
+        QVERIFY2(total <= grid->viewport()->width() && total >= grid->viewport()->width() - 30,
                  qPrintable(QStringLiteral("%1 of %2").arg(total).arg(grid->viewport()->width())));
         screenshot(&window, QStringLiteral("tool-%1-%2-before").arg(marker == QStringLiteral("银行") ? "bank" : "annuity",
                                                                     insurer == kPingAn ? "pingan" : "pacific"));
@@ -102,7 +103,9 @@ private slots:
         start(insurer);
         AnnuityWindow window(QStringLiteral("年金"));
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        // Focus moves between fields only in the active window.
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QLineEdit* age = window.edit(QStringLiteral("age"));
         QLineEdit* premium = window.edit(QStringLiteral("premium"));
         typeAndLeave(age, typed, premium);
