@@ -180,7 +180,10 @@ TEST_F(ProposalTest, NoNumberOrProductNameBreaksInAnyTable)
         ASSERT_EQ(found.size(), 5);
         expectNothingBreaks(found[0], {0, 1, 2, 3, 4, 5}, "members");
         expectNothingBreaks(found[1], {0, 1, 2, 3, 4}, "plan detail");
-        expectNothingBreaks(found[2], {0}, "responsibilities");
+        // A long product name wraps in the responsibility table rather than squeeze the text:
+        // the responsibilities keep at least two thirds of the width.
+        const QJsonArray widths = found[2]["widths"].toArray();
+        EXPECT_GE(widths[1].toDouble() / (widths[0].toDouble() + widths[1].toDouble()), 2.0 / 3 - 1e-9);
         expectNothingBreaks(found[3], {0, 1, 2, 3, 4, 5, 6, 7}, "basic");
         expectNothingBreaks(found[4], {0, 1, 2, 3, 4, 5, 6, 7, 8}, "simple");
         // The plan detail keeps its full size when the room allows it; the wide tables go smaller.

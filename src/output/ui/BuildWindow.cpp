@@ -276,7 +276,8 @@ void GenerateProposalWindow(QWidget* parent, const PreviewData& preview, Documen
 
 void GenerateSlideShowWindow(QWidget* parent, const PreviewData& preview, const QString& mode)
 {
-    AskAgentNameBeforeDocument(parent);
+    if (mode != kSlideTestMode)  // a format tried out is not for the client
+        AskAgentNameBeforeDocument(parent);
     appState().modeText = mode;
     SlideShowInput input;
     try {

@@ -1,5 +1,6 @@
 // Widget tests of the family needs analysis: the three steps typed into and clicked as an
 // agent does, the goal editor, the questionnaire dialog and the entry checks.
+#include "app/Profile.h"
 #include "../../clients/ui/UiDriver.h"
 
 #include "analysis/AnalysisDb.h"
@@ -118,6 +119,11 @@ private slots:
                                         &error);
         QVERIFY2(file, qPrintable(error));
         QCOMPARE(loadPlanFile(uiSession(), *file), QString());
+        {
+            // A named agent: documents are made without asking for the name.
+            Db client(appState().databases.client);
+            SetAgentIdentity(client, QStringLiteral("王代理"), QString(), QString());
+        }
     }
     void cleanup()
     {

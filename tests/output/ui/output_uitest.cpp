@@ -1,5 +1,6 @@
 // Widget tests of the document windows: the page options, the memo editor and the
 // generation window.
+#include "app/Profile.h"
 #include "../../clients/ui/UiDriver.h"
 
 #include "app/Environment.h"
@@ -43,6 +44,11 @@ private slots:
         loadedPlan().clear();
         LoadSkin();
         BuildWindow::setOpensDocuments(false);
+        {
+            // A named agent: documents are made without asking for the name.
+            Db client(appState().databases.client);
+            SetAgentIdentity(client, QStringLiteral("王代理"), QString(), QString());
+        }
     }
     void cleanup()
     {

@@ -3,6 +3,8 @@
 #include "../PreviewFixture.h"
 
 #include "app/Environment.h"
+#include "app/Profile.h"
+#include "core/Sqlite.h"
 #include "clients/Records.h"
 #include "clients/ui/ClientUi.h"
 #include "core/Ini.h"
@@ -193,6 +195,11 @@ private slots:
 
     void everyLinkOpensAWindowOrSaysNotYet()
     {
+        // A named agent: the documents are made without asking for the name.
+        {
+            Db client(appState().databases.client);
+            SetAgentIdentity(client, QStringLiteral("王代理"), QString(), QString());
+        }
         // Documents go to a private folder; the PDF link meets a LibreOffice that fails at once.
         QTemporaryDir work;
         saveOutputFolder(work.path());

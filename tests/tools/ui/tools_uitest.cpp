@@ -1,5 +1,6 @@
 // Widget tests of the sales tools: the income tax calculator and the annuity / bank deposit
 // window, typed into and clicked as an agent does.
+#include "app/Profile.h"
 #include "../../clients/ui/UiDriver.h"
 
 #include "app/Environment.h"
@@ -86,6 +87,11 @@ private slots:
             return true;
         });
         SaveSetting(QStringLiteral("Word Option"), QStringLiteral("Folder"), m_home->folder() + QStringLiteral("out"));
+        {
+            // A named agent: documents are made without asking for the name.
+            Db client(appState().databases.client);
+            SetAgentIdentity(client, QStringLiteral("王代理"), QString(), QString());
+        }
     }
     void cleanup()
     {
