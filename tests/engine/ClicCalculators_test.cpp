@@ -281,8 +281,9 @@ TEST(LevelPremiumRiderCalc, EndsAtSixtyFiveOrTheMainPaymentTerm)
         const Illustrated r = illustrate(b.plan, book.db());
         SCOPED_TRACE(c.age);
         EXPECT_EQ(r.tables.basic.yearCount(), std::max(c.years, 1));
-        if (c.years > 0) // 33.5 a year, halves to even: 34, 68, 102, ... (the main's 0.1 rounds away)
+        if (c.years > 0) { // 33.5 a year, halves to even: 34, 68, 102, ... (the main's 0.1 rounds away)
             EXPECT_EQ(r.basic(c.years, basic::cumPremium), 34 * c.years);
+        }
     }
     EXPECT_EQ(levelPremiumEndAge(QStringLiteral("FYWYL"), 30, 5), 35);
     EXPECT_EQ(levelPremiumEndAge(QStringLiteral("SARSA"), 30, 5), 31);

@@ -54,8 +54,9 @@ TEST_F(ProposalPdfTest, LibreOfficeConvertsTheFullColourProposal)
         EXPECT_EQ(columns[columns.size() - 5], QStringLiteral("yes")) << "not embedded: " << line.toStdString();
     }
     // The Kai font name resolves through the shipped aliases when the Kai face is installed.
-    if (!runTool(QStringLiteral("fc-list"), {QStringLiteral("AR PL UKai CN")}).isEmpty())
+    if (!runTool(QStringLiteral("fc-list"), {QStringLiteral("AR PL UKai CN")}).isEmpty()) {
         EXPECT_TRUE(fonts.join(u'\n').contains(QStringLiteral("UKai"))) << fonts.join(u'\n').toStdString();
+    }
 }
 
 } // namespace

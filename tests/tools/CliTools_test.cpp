@@ -243,8 +243,9 @@ TEST_F(CliToolsHome, BankDocument)
     EXPECT_TRUE(texts.join('|').contains(QStringLiteral("每年追加本金：\t1000\t\t\t\t追加本金年数：\t20")));
     // The input lines stay left-aligned; the table after them is right-aligned.
     for (const QJsonValue& block : document["body"].toArray())
-        if (block.toObject()["text"].toString().startsWith(QStringLiteral("每年追加本金")))
+        if (block.toObject()["text"].toString().startsWith(QStringLiteral("每年追加本金"))) {
             EXPECT_NE(block.toObject()["align"].toString(), QStringLiteral("right"));
+        }
     EXPECT_TRUE(texts.contains(QStringLiteral("重要申明：以上利息税固定为20%。")));
     EXPECT_TRUE(texts.join('|').contains(QStringLiteral("利息税：\t20%（1999—2007年）"))) << texts.join('|').toStdString();
     EXPECT_FALSE(texts.join('|').contains(QStringLiteral("软件说明")));  // the software's words are for the agent

@@ -135,10 +135,11 @@ TEST(RouteData, ShippedCities)
             EXPECT_TRUE(q->directLines.contains(c.direct)) << what;
         else
             EXPECT_TRUE(q->directLines.isEmpty()) << what << ' ' << q->directLines.join(',').toStdString();
-        if (!c.change.isEmpty())
+        if (!c.change.isEmpty()) {
             EXPECT_TRUE(q->changeStops.contains(c.change)) << what << ' ' << q->changeStops.join(',').toStdString();
-        else if (c.direct.isEmpty())
+        } else if (c.direct.isEmpty()) {
             EXPECT_FALSE(q->changeStops.isEmpty()) << what;
+        }
     }
     // The last query's results stay in the scratch tables.
     EXPECT_GT(routes.db().scalar("SELECT COUNT(*) FROM TempStation").toInt(), 0);
