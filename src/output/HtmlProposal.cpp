@@ -1,5 +1,7 @@
 #include "HtmlProposal.h"
 
+#include "OutputWriter.h"
+
 #include "HtmlChart.h"
 #include "HtmlText.h"
 #include "Memos.h"
@@ -12,7 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -431,18 +432,8 @@ bool writeHtmlFile(const QString& programFolder, const QString& path, const QByt
         *error = dataFolderOwnPathMessage(path);
         return false;
     }
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("无法建立文件夹：") + QDir::toNativeSeparators(folder);
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path) + QStringLiteral("（") + file.errorString()
-            + QStringLiteral("）");
-        return false;
-    }
-    return true;
+    // The one output writer: resolved once, refused where it must be, temporary file and rename.
+    return writeOutputBytes(resolveOutputTarget(path), bytes, error);
 }
 
 } // namespace
