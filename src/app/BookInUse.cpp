@@ -1,5 +1,6 @@
 #include "BookInUse.h"
 
+#include "BookStore.h"
 #include "Environment.h"
 #include "InsurerInUse.h"
 #include "core/Sqlite.h"
@@ -29,7 +30,13 @@ QString bookInUseText()
     const BookInUse book = bookInUse();
     const auto company = ConfiguredCompany();
     const QString insurer = company ? company->fullName : configuredCompanyName();
-    const QString source = book.file.isEmpty() ? QStringLiteral("内置") : QFileInfo(book.file).fileName();
+    // --product-db names its file; else a book installed for this insurer, else the built-in one.
+    QString source = QStringLiteral("内置");
+    if (!book.file.isEmpty())
+        source = QFileInfo(book.file).fileName();
+    else if (company)
+        if (const std::optional<InstalledBook> installed = BookStore(appState().paths.programFolder).inUse(company->code))
+            source = QStringLiteral("已安装，版本 ") + installed->version;
     return insurer + QStringLiteral(" · 产品库 ") + (book.version.isEmpty() ? QStringLiteral("（版本未知）") : book.version)
            + QStringLiteral("（") + source + QStringLiteral("）");
 }

@@ -1,5 +1,6 @@
 // The product book the program works with: its version, the insurer it serves and where it
-// came from (built into the program, or the file given with --product-db). The main window's
+// came from (built into the program, installed in the data folder, or the file given with
+// --product-db). The main window's
 // status bar shows it in one line.
 #pragma once
 
@@ -16,7 +17,8 @@ struct BookInUse {
 // The book of the running program (after InitApplication).
 BookInUse bookInUse();
 
-// "中国人寿 · 产品库 2004.02.10（内置）", or with the file name of an imported book.
+// "中国人寿 · 产品库 2004.02.10（内置）", "（已安装，版本 2027.1）" for an installed book, or
+// the file name of a --product-db book.
 QString bookInUseText();
 
 } // namespace ance

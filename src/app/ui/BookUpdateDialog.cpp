@@ -82,20 +82,4 @@ void RunBookUpdate(QWidget* parent)
         guiPrompter().showMessage(result.message, kStyleWarning, {});
 }
 
-QString bookInUseText()
-{
-    const auto company = ConfiguredCompany();
-    QString name;
-    try {
-        ProductDb product(appState().databases.product);
-        name = product.version();
-    } catch (const DbError&) {
-    }
-    const QString insurer = company ? company->shortName : configuredCompanyName();
-    const std::optional<InstalledBook> installed =
-        company ? BookStore(appState().paths.programFolder).inUse(company->code) : std::nullopt;
-    return installed ? QStringLiteral("产品库：%1（%2，版本 %3）").arg(name, insurer, installed->version)
-                     : QStringLiteral("产品库：%1（%2，内置）").arg(name, insurer);
-}
-
 } // namespace ance

@@ -12,8 +12,4 @@ namespace ance {
 // the download; without an update address the agent is told how to set one up.
 void RunBookUpdate(QWidget* parent);
 
-// "产品库：<name>（<insurer>，版本 <version>）" for an installed book, "（<insurer>，内置）" for
-// the built-in one: the line the agent page shows.
-QString bookInUseText();
-
 } // namespace ance

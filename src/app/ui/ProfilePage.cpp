@@ -1,7 +1,7 @@
 #include "ProfilePage.h"
 
 #include "app/Environment.h"
-#include "app/ui/BookUpdateDialog.h"
+#include "app/BookInUse.h"
 #include "app/InsurerInUse.h"
 #include "app/VersionInfo.h"
 #include "app/ui/GuiPrompter.h"
