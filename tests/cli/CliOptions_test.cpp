@@ -13,11 +13,6 @@
 namespace ance::test {
 namespace {
 
-QJsonObject json(const QString& text)
-{
-    return QJsonDocument::fromJson(text.toUtf8()).object();
-}
-
 // Refused before the command starts anything: no data folder is made.
 TEST(CliOptions, EveryCommandRefusesAnUnknownOptionByName)
 {
