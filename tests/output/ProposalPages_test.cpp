@@ -173,11 +173,13 @@ TEST_F(ProposalPagesTest, NoPageHoldsFewerThanThreeLinesAndNoHeadingEndsAPage)
                 if (seen.value(line) * 10 < pages * 6)  // header and footer lines recur on most pages
                     body << line;
             const bool cover = page == 1 && body.contains(QStringLiteral("家庭保障计划书"));
-            if (!cover && pageImages(pdf, page) == 0)
+            if (!cover && pageImages(pdf, page) == 0) {
                 EXPECT_GE(body.size(), 3) << file.toStdString() << " page " << page << ": " << body.join(u'|').toStdString();
-            if (page < pages && !body.isEmpty())
+            }
+            if (page < pages && !body.isEmpty()) {
                 EXPECT_FALSE(headings.contains(body.last()))
                     << file.toStdString() << " page " << page << " ends on " << body.last().toStdString();
+            }
         }
     }
 }

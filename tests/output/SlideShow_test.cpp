@@ -199,10 +199,12 @@ TEST_F(SlideDbTest, ClientShowLeavesOutPicturesThePlanDoesNotHave)
         EXPECT_FALSE(text.contains(QStringLiteral("电子邮件："))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("官方网站："))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("职位："))) << text.toStdString();
-        if (text.startsWith(QStringLiteral("您的保险代理人")))
+        if (text.startsWith(QStringLiteral("您的保险代理人"))) {
             EXPECT_TRUE(text.contains(QStringLiteral("移动电话：13800000000"))) << text.toStdString();
-        if (text.startsWith(QStringLiteral("分红利益与利益简约")))
+        }
+        if (text.startsWith(QStringLiteral("分红利益与利益简约"))) {
             EXPECT_EQ(slide[QStringLiteral("pictures")].toInt(), 1);  // the simple chart alone
+        }
         EXPECT_FALSE(text.startsWith(QStringLiteral("万能账户与投资连结账户"))) << "a page of charts the plan lacks";
     }
     EXPECT_EQ(result.slides, 8) << titles.join(u'|').toStdString();  // 万能与投连 left out

@@ -110,9 +110,11 @@ TEST(RouteData, ShippedCities)
     EXPECT_FALSE(routes.lineTable("杭州"));
     EXPECT_FALSE(routes.query("杭州", "甲", "乙"));
 
-    for (const QString& city : routes.cities())
-        for (const RouteLine& line : routes.network(city).lines())
+    for (const QString& city : routes.cities()) {
+        const RouteNetwork network = routes.network(city);
+        for (const RouteLine& line : network.lines())
             EXPECT_EQ(QSet<QString>(line.stops.begin(), line.stops.end()).size(), line.stops.size()) << line.id.toStdString();
+    }
 
     struct Case {
         QString city, from, to, change, direct;
