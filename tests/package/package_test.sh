@@ -94,7 +94,8 @@ cat > "$work/office.sh" <<'SH'
 #!/bin/sh
 while [ "$1" != "--outdir" ]; do shift; done
 grep -q 'installed copy' "$(dirname "$FONTCONFIG_FILE")/ance-fonts.conf" || exit 9
-printf '%%PDF-1.4 stand-in' > "$2/document.pdf"
+# a whole one-page PDF: the program delivers only a PDF that is complete
+printf '%%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n2 0 obj <</Type/Pages/Kids[3 0 R]/Count 1>> endobj\n3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>> endobj\ntrailer <</Root 1 0 R>>\nstartxref\n0\n%%%%EOF\n' > "$2/document.pdf"
 SH
 chmod +x "$work/office.sh"
 ANCE_OFFICE="$work/office.sh" cli proposal --family 安装检查家庭 --plan 安装检查方案 --pdf --out "$work/p.pdf" >/dev/null \
