@@ -3,6 +3,7 @@
 #include "Docx.h"
 #include "Memos.h"
 #include "OutputWriter.h"
+#include "ProposalTexts.h"
 #include "app/AppInfo.h"
 #include "app/Environment.h"
 #include "app/Profile.h"
@@ -129,20 +130,6 @@ docx::Table& gridTable(docx::Document& document, Cursor& cursor, const TextGrid&
         }
     }
     return table;
-}
-
-// The company's lines for the client: its names as they are, the contact lines labelled.
-QStringList companyLines(const QStringList& fields)
-{
-    QStringList lines;
-    const auto& labels = companyFieldLabels();
-    for (int i = 0; i < fields.size(); ++i) {
-        if (fields[i].isEmpty())
-            continue;
-        const bool name = i < labels.size() && (labels[i].first == QLatin1String("Name") || labels[i].first == QLatin1String("eName"));
-        lines << (name || i >= labels.size() ? fields[i] : labels[i].second + fields[i]);
-    }
-    return lines;
 }
 
 QVector<int> allRows(const TextGrid& grid)
@@ -398,7 +385,7 @@ private:
         pageTitle(pageName);
         setFont(m_cursor, 12, true, false);
         m_cursor.setAlign(Align::Right);
-        for (const QString& line : companyLines(m_input.companyFields)) {
+        for (const QString& line : companyContactLines(m_input.companyFields)) {
             m_cursor.type(line);
             m_cursor.paragraph();
         }
@@ -886,7 +873,7 @@ BuildResult GenerateMemoDocument(const QString& modeText, const QString& memoTex
     if (kind == kMemoCompany) {
         cursor.font.sizePt = 12;
         cursor.setAlign(Align::Right);
-        for (const QString& line : companyLines(input.companyFields)) {
+        for (const QString& line : companyContactLines(input.companyFields)) {
             cursor.type(line);
             cursor.paragraph();
         }
