@@ -89,7 +89,7 @@ AnalysisDb::AnalysisDb(const QString& path)
 {
 }
 
-void AnalysisDb::prepareRows(const LoadedPlan& plan)
+void AnalysisDb::prepareRows(const LoadedPlan& plan, const std::function<void(PersonInputs&)>& startingFigures)
 {
     Transaction transaction(m_db);
     const int familyId = plan.family.id;
@@ -99,7 +99,9 @@ void AnalysisDb::prepareRows(const LoadedPlan& plan)
         const PersonSlot& member = plan.persons[size_t(i)];
         if (m_db.scalar(QStringLiteral("SELECT 1 FROM Person WHERE ID=?1"), {member.id}).isValid())
             continue;
-        const PersonInputs inputs = defaultPersonInputs(member, familyId, reLifeYears(member.age, member.isMale));
+        PersonInputs inputs = defaultPersonInputs(member, familyId, reLifeYears(member.age, member.isMale));
+        if (startingFigures)
+            startingFigures(inputs);
         m_db.exec(QStringLiteral("INSERT INTO Person (ID, FID) VALUES (?1, ?2)"), {member.id, familyId});
         savePerson(inputs);
     }

@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace ance {
@@ -74,8 +75,9 @@ public:
 
     // Adds the Family row of the open family and a Person row for each member that has none,
     // with the defaults (minors below 19: P00 1 and P02 20 - age; others: P02 from ReLife,
-    // P14 60 for a man, 55 for a woman). Existing rows are kept as they are.
-    void prepareRows(const LoadedPlan& plan);
+    // P14 60 for a man, 55 for a woman). Existing rows are kept as they are. `startingFigures`,
+    // when given, fills in what else a new row starts with (called only for rows made now).
+    void prepareRows(const LoadedPlan& plan, const std::function<void(PersonInputs&)>& startingFigures = {});
 
     FamilyInputs family(int familyId);
     void saveFamily(int familyId, const FamilyInputs& inputs);

@@ -5,6 +5,7 @@
 #include "analysis/AnalysisDb.h"
 #include "analysis/AnalysisInputFile.h"
 #include "analysis/OfferedAnalysis.h"
+#include "analysis/PlanCover.h"
 #include "analysis/Questionnaire.h"
 #include "analysis/NeedsReport.h"
 #include "analysis/NeedsReportDocument.h"
@@ -106,22 +107,53 @@ QJsonObject questionnaireJson(Db& analysis, const LoadedPlan& plan, const QStrin
     return QJsonObject{{"family", plan.family.name}, {"insurer", insurer}, {"analysis", "questionnaire"}, {"members", members}};
 }
 
-// Reads --set FILE.json and stores its inputs; false (message printed) when it is refused.
-bool setInputs(const QString& file, AnalysisDb& analysis, const LoadedPlan& plan)
+// Reads --set FILE.json and checks it against the stored inputs; false (message printed) when
+// it cannot be read or is refused.
+bool readInputFile(const QString& file, AnalysisDb& analysis, const LoadedPlan& plan, QByteArray& json,
+                   AnalysisInputChanges& changes)
 {
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("无法读取需求分析数据文件“%1”：%2").arg(file, input.errorString()));
         return false;
     }
-    AnalysisInputChanges changes;
+    json = input.readAll();
     QString error;
-    if (!readAnalysisInputs(input.readAll(), analysis, plan, changes, &error)) {
+    if (!readAnalysisInputs(json, analysis, plan, changes, &error)) {
         fail(QStringLiteral("%1：%2（没有保存任何数据）").arg(file, error));
         return false;
     }
-    writeAnalysisInputs(analysis, plan.family.id, changes);
     return true;
+}
+
+// --plan P: the cover of that plan replaces every member's 已有 figures; what was replaced is
+// printed, so no figure changes unseen. nullopt (message printed) when the plan is unknown.
+std::optional<QJsonObject> carryPlanCover(const QString& planKey, AnalysisDb& analysis, Db& client, ProductDb& product,
+                                          const LoadedPlan& plan)
+{
+    const int planId = recordIdByKey(client, QStringLiteral("Project"), planKey, plan.family.id);
+    const std::optional<PlanCover> cover =
+        planId ? planCover(client, product, plan, planId, configuredCompanyName()) : std::nullopt;
+    if (!cover) {
+        fail(QStringLiteral("没有找到方案：%1").arg(planKey));
+        return std::nullopt;
+    }
+    QJsonArray members;
+    Transaction transaction(analysis.db());
+    for (int i = 1; i <= plan.personCount; ++i) {
+        const PersonSlot& member = plan.persons[size_t(i)];
+        const PersonInputs stored = analysis.person(member.id);
+        QJsonArray replaced;
+        for (const CoverChange& change : planCoverChanges(stored, cover->of(member.id)))
+            replaced.append(QJsonObject{{"field", QStringLiteral("P%1").arg(change.field, 2, 10, QLatin1Char('0'))},
+                                        {"label", planCoverLabel(change.field)},
+                                        {"from", change.from},
+                                        {"to", change.to}});
+        analysis.savePerson(withPlanCover(stored, cover->of(member.id)));
+        members.append(QJsonObject{{"name", member.name}, {"replaced", replaced}});
+    }
+    transaction.commit();
+    return QJsonObject{{"plan", cover->planName}, {"members", members}, {"problems", QJsonArray::fromStringList(cover->problems)}};
 }
 
 } // namespace
@@ -137,10 +169,11 @@ int cmdAnalysis(Context& context)
         return fail(target.refusal);
     const QString& path = target.path;
     const auto set = context.option(QStringLiteral("--set"));
+    const auto planKey = context.option(QStringLiteral("--plan"));
     const auto company = ConfiguredCompany();
     const QString insurer = company ? company->shortName : configuredCompanyName();
     const bool questionnaire = offeredAnalysis(company) == OfferedAnalysis::Questionnaire;
-    if (questionnaire && (out || set))
+    if (questionnaire && (out || set || planKey))
         return fail(familyAnalysisNotOfferedMessage(insurer));
     try {
         Db client(appState().databases.client);
@@ -158,14 +191,32 @@ int cmdAnalysis(Context& context)
             return 0;
         }
         AnalysisDb analysis(appState().databases.analysis);
-        analysis.prepareRows(plan);
-        if (set && !setInputs(*set, analysis, plan))
+        prepareRowsFromLatestPlan(analysis, client, product, plan, configuredCompanyName());
+        // The file is checked before the plan's figures are carried in, so a refused file stores
+        // nothing; its values are then applied over the carried ones (what the agent typed wins).
+        QByteArray inputJson;
+        AnalysisInputChanges changes;
+        if (set && !readInputFile(*set, analysis, plan, inputJson, changes))
             return 1;
+        std::optional<QJsonObject> carried;
+        if (planKey && !(carried = carryPlanCover(*planKey, analysis, client, product, plan)))
+            return 1;
+        if (set) {
+            if (planKey) {
+                changes = AnalysisInputChanges();
+                QString error;
+                if (!readAnalysisInputs(inputJson, analysis, plan, changes, &error))
+                    return fail(QStringLiteral("%1：%2").arg(*set, error));
+            }
+            writeAnalysisInputs(analysis, plan.family.id, changes);
+        }
         const ReportInputs inputs = reportInputsFor(analysis, plan);
         const NeedsReport report = computeNeedsReport(inputs);
         QJsonObject json = reportJson(report, inputs, plan.family.name);
         json.insert("insurer", insurer);
         json.insert("analysis", "family");
+        if (carried)
+            json.insert("carried", *carried);
         if (out) {
             const BuildResult result = ExportNeedsReport(report, path);
             if (!result.ok)

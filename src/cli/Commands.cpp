@@ -27,7 +27,7 @@ const QVector<Command>& commands()
         {"profile", "profile [--name N --agent-no A --licence L --title T --pid P --tel T --fax F --cell C --pager B --address A --zip Z --email E --website W --company C --company-en E --company-address A --company-zip Z --hotline H --company-fax F --company-website W]  设置并打印代理人与公司资料", true, cmdProfile},
         {"route", "route --city C --from S --to T | --city C --line L  线路查询：直达线路与换乘站，或线路的站点", false, cmdRoute},
         {"material", "material search 关键字… | material list [--folder F]  展业夹：按关键字搜索（按匹配数排序），或列出文件夹与其中的文件", true, cmdMaterial},
-        {"analysis", "analysis --family F [--set FILE.json] [--out FILE.docx]  需求分析：国寿为各成员的问卷结果；其他公司为家庭寿险需求分析报告的各项数字（JSON，--set 先录入数据），或写成Word文件", true, cmdAnalysis},
+        {"analysis", "analysis --family F [--plan P] [--set FILE.json] [--out FILE.docx]  需求分析：国寿为各成员的问卷结果；其他公司为家庭寿险需求分析报告的各项数字（JSON，--plan 用该方案的保障替换各成员的已有保额与保费，--set 再录入数据），或写成Word文件", true, cmdAnalysis},
         {"check-texts", "check-texts                  列出保险责任描述中产品规则不认识的 #关键字#", true, cmdCheckTexts},
         {"questionnaire", "questionnaire --family F --answers FILE.json [--generate --plan NAME]  问卷：风险排序与推荐的险种组合（--generate 写入方案）", true, cmdQuestionnaire},
     };

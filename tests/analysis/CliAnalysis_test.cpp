@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include "core/Ini.h"
+#include "core/Rounding.h"
 #include "core/Sqlite.h"
 
 #include <QFile>
@@ -175,6 +176,83 @@ TEST_F(CliAnalysisHome, SetInputsAllOrNothing)
     EXPECT_DOUBLE_EQ(analysis.scalar("SELECT P13 FROM Person").toDouble(), 200000);
     EXPECT_EQ(analysis.scalar("SELECT COUNT(*) FROM TaskList").toInt(), 1);
     EXPECT_DOUBLE_EQ(analysis.scalar("SELECT Total FROM TaskList").toDouble(), 80000);
+}
+
+// The 已有 figures come from the family's latest plan when the rows are made; --plan takes them
+// again from a named plan and says what it replaced; an unknown plan or a refused file stores
+// nothing.
+TEST_F(CliAnalysisHome, ExistingCoverFromThePlans)
+{
+    const QString file = write("chen.json", R"({"family": "陈家", "plan": "终身方案",
+        "members": [{"name": "陈明", "sex": "男", "age": 40}, {"name": "陈小", "sex": "女", "age": 8}],
+        "policies": [{"insured": "陈明", "holder": "陈明", "product": "CTAKA", "option": "趸缴", "base": 20,
+                      "riders": [{"product": "ZYBT", "option": "一年期", "base": 5}]}]})");
+    QString out, err;
+    ASSERT_EQ(run({"load", file}, &out, &err), 0) << err.toStdString();
+    // The figures as the plan's own commands show them: the whole-life cover of the first year
+    // (five times the sum assured at 40) and the hospital rider's premium.
+    ASSERT_EQ(run({"illustrate", "--family", "陈家", "--plan", "终身方案"}, &out, &err), 0) << err.toStdString();
+    const QJsonObject basic = json(out)["basic"].toObject();
+    const int coverColumn = int(basic["titles"].toArray().toVariantList().indexOf(QStringLiteral("陈明保障")));
+    ASSERT_GT(coverColumn, 0);
+    const double deathCover = basic["rows"][0].toArray()[coverColumn].toDouble();
+    EXPECT_DOUBLE_EQ(deathCover, 100000);
+    ASSERT_EQ(run({"show", "--family", "陈家", "--plan", "终身方案"}, &out, &err), 0) << err.toStdString();
+    const double riderPremium = json(out)["policies"][0].toObject()["riders"][0].toObject()["premium"].toDouble();
+    ASSERT_GT(riderPremium, 0);
+
+    ASSERT_EQ(run({"analysis", "--family", "陈家"}, &out, &err), 0) << err.toStdString();
+    QJsonObject report = json(out);
+    EXPECT_FALSE(report.contains("carried"));
+    QJsonObject father = report["members"][0].toObject();
+    EXPECT_DOUBLE_EQ(father["life"].toObject()["have"].toDouble(), deathCover);
+    EXPECT_DOUBLE_EQ(father["hospital"].toObject()["have"].toDouble(), 50);
+    // The single premium is no yearly premium: only the one-year rider's counts.
+    EXPECT_DOUBLE_EQ(report["existingPremium"].toDouble(), roundHalfEven(riderPremium));
+    EXPECT_DOUBLE_EQ(report["members"][1].toObject()["hospital"].toObject()["have"].toDouble(), 0);
+
+    // The agent's figure is kept by later runs ...
+    ASSERT_EQ(run({"analysis", "--family", "陈家", "--set", write("own.json", R"({"members": {"陈明": {"P03": 60000}}})")}, &out,
+                  &err),
+              0)
+        << err.toStdString();
+    ASSERT_EQ(run({"analysis", "--family", "陈家"}, &out, &err), 0) << err.toStdString();
+    EXPECT_DOUBLE_EQ(json(out)["members"][0].toObject()["life"].toObject()["have"].toDouble(), 60000);
+    // ... and neither an unknown plan nor a refused file with a plan changes anything.
+    EXPECT_NE(run({"analysis", "--family", "陈家", "--plan", "没有的方案"}, &out, &err), 0);
+    EXPECT_TRUE(err.contains("没有找到方案：没有的方案")) << err.toStdString();
+    EXPECT_NE(run({"analysis", "--family", "陈家", "--plan", "终身方案", "--set", write("bad.json", R"({"members": {"李四": {}}})")},
+                  &out, &err),
+              0);
+    EXPECT_TRUE(err.contains("没有保存任何数据")) << err.toStdString();
+    ASSERT_EQ(run({"analysis", "--family", "陈家"}, &out, &err), 0) << err.toStdString();
+    EXPECT_DOUBLE_EQ(json(out)["members"][0].toObject()["life"].toObject()["have"].toDouble(), 60000);
+
+    // --plan replaces the figure and names it; a --set given with it is applied over it.
+    ASSERT_EQ(run({"analysis", "--family", "陈家", "--plan", "终身方案"}, &out, &err), 0) << err.toStdString();
+    report = json(out);
+    const QJsonObject carried = report["carried"].toObject();
+    EXPECT_EQ(carried["plan"].toString(), "终身方案");
+    const QJsonArray replaced = carried["members"][0].toObject()["replaced"].toArray();
+    ASSERT_EQ(replaced.size(), 1);
+    EXPECT_EQ(replaced[0].toObject()["field"].toString(), "P03");
+    EXPECT_EQ(replaced[0].toObject()["label"].toString(), "已有寿险保额：");
+    EXPECT_DOUBLE_EQ(replaced[0].toObject()["from"].toDouble(), 60000);
+    EXPECT_DOUBLE_EQ(replaced[0].toObject()["to"].toDouble(), deathCover);
+    EXPECT_TRUE(carried["members"][1].toObject()["replaced"].toArray().isEmpty());
+    EXPECT_DOUBLE_EQ(report["members"][0].toObject()["life"].toObject()["have"].toDouble(), deathCover);
+    ASSERT_EQ(run({"analysis", "--family", "陈家", "--plan", "终身方案", "--set", write("own2.json", R"({"members": {"陈明": {"P07": 80}}})")},
+                  &out, &err),
+              0)
+        << err.toStdString();
+    father = json(out)["members"][0].toObject();
+    EXPECT_DOUBLE_EQ(father["hospital"].toObject()["have"].toDouble(), 80);
+    EXPECT_DOUBLE_EQ(father["life"].toObject()["have"].toDouble(), deathCover);
+
+    // China Life has the questionnaire: --plan is refused there like --set.
+    ASSERT_TRUE(WriteIniValue(QStringLiteral("Main"), QStringLiteral("公司"), QStringLiteral("中国人寿保险股份有限公司"),
+                              home + QStringLiteral("/Aveno.ini")));
+    EXPECT_NE(run({"analysis", "--family", "陈家", "--plan", "终身方案"}, &out, &err), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "analysis/AnalysisFields.h"
 #include "analysis/NeedsReportDocument.h"
+#include "analysis/PlanCover.h"
 #include "app/AppInfo.h"
 #include "app/Environment.h"
 #include "app/ui/IdentityDialog.h"
@@ -11,6 +12,7 @@
 #include "core/Prompter.h"
 #include "core/Text.h"
 #include "output/Delivery.h"
+#include "product/ProductDb.h"
 #include "ui/DocumentDelivered.h"
 #include "ui/MessageBox.h"
 #include "ui/SkinWidgets.h"
@@ -95,8 +97,17 @@ InsAnalystWindow::InsAnalystWindow(QWidget* parent)
     m_pages->addWidget(buildMemberPage());
     m_pages->addWidget(buildReportPage());
 
-    // Opening: rows prepared, lists filled, family row, goals and the first member loaded.
-    m_db->prepareRows(loadedPlan());
+    // Opening: rows prepared (a new member's starting 已有 figures from the family's latest
+    // plan), lists filled, family row, goals and the first member loaded.
+    {
+        Db client(appState().databases.client);
+        ProductDb product(appState().databases.product);
+        prepareRowsFromLatestPlan(*m_db, client, product, loadedPlan(), configuredCompanyName());
+        for (const PlanChoice& choice : familyPlans(client, m_familyId))
+            m_coverPlan->addItem(choice.name, choice.id);
+    }
+    m_coverPlan->setEnabled(m_coverPlan->count() > 0);
+    command(QStringLiteral("fromPlan"))->setEnabled(m_coverPlan->count() > 0);
     loadFamily();
     LoadTask();
     loadMember();
@@ -241,6 +252,21 @@ QWidget* InsAnalystWindow::buildMemberPage()
         m_commands << button;
     }
     layout->addLayout(head);
+
+    auto* fromPlan = new QHBoxLayout;
+    fromPlan->addWidget(new QLabel(QStringLiteral("已有保障来自方案："), page));
+    m_coverPlan = new QComboBox(page);
+    m_coverPlan->setObjectName(QStringLiteral("coverPlan"));
+    m_coverPlan->setMinimumWidth(180);
+    fromPlan->addWidget(m_coverPlan);
+    auto* carry = new SkinButton(QStringLiteral("从方案带入"), page);
+    carry->setObjectName(QStringLiteral("fromPlan"));
+    carry->setAutoDefault(false);
+    connect(carry, &QPushButton::clicked, this, &InsAnalystWindow::carryFromPlan);
+    m_commands << carry;
+    fromPlan->addWidget(carry);
+    fromPlan->addStretch(1);
+    layout->addLayout(fromPlan);
 
     auto* basic = new QGridLayout;
     addField(basic, 0, 0, QStringLiteral("P01"), QStringLiteral("年生活费用："));
@@ -651,6 +677,45 @@ void InsAnalystWindow::askQuestionnaire(const QString& tag)
         m_personality->setCurrentIndex(std::clamp(int(val(value)), 0, 3));
     else if (QLineEdit* edit = field(tag))
         edit->setText(QString::number(val(value)));
+    save();
+}
+
+void InsAnalystWindow::carryFromPlan()
+{
+    save();
+    const int planId = m_coverPlan->currentData().toInt();
+    if (planId == 0)
+        return;
+    const PersonSlot& member = memberSlot();
+    std::optional<PlanCover> cover;
+    PersonInputs stored;
+    try {
+        Db client(appState().databases.client);
+        ProductDb product(appState().databases.product);
+        cover = planCover(client, product, loadedPlan(), planId, configuredCompanyName());
+        stored = m_db->person(member.id);
+    } catch (const DbError& error) {
+        ShowMessage(error.message(), kStyleWarning, kProductTitle, this);
+        return;
+    }
+    if (!cover) {
+        ShowMessage(QStringLiteral("没有找到方案：%1").arg(m_coverPlan->currentText()), kStyleWarning, kProductTitle, this);
+        return;
+    }
+    const QVector<CoverChange> changes = planCoverChanges(stored, cover->of(member.id));
+    if (changes.isEmpty()) {
+        ShowMessage(QStringLiteral("%1 的已有保障与方案“%2”相同，没有需要替换的数字。").arg(member.name, cover->planName), kStyleInfo,
+                    kProductTitle, this);
+        return;
+    }
+    QString question = planCoverQuestion(cover->planName, member.name, changes);
+    if (!cover->problems.isEmpty())
+        question += kLineBreak + QStringLiteral("（以下险种无法计算身故保障，未计入已有寿险保额：") + cover->problems.join(QStringLiteral("；"))
+                    + QStringLiteral("）");
+    if (ShowMessage(question, kStyleYesNo, kProductTitle, this) != kYes)
+        return;
+    for (const CoverChange& change : changes)
+        field(QStringLiteral("P%1").arg(change.field, 2, 10, QLatin1Char('0')))->setText(fieldText(change.to, true));
     save();
 }
 

@@ -90,6 +90,10 @@ public:
     void closeWithSave();
     // "导出到Word" on the report page.
     void exportToWord();
+    // The member page's plan list (the family's plans, the latest first) and "从方案带入": the
+    // chosen plan's cover replaces the member's 已有 figures after a question naming each one.
+    QComboBox* coverPlanList() const { return m_coverPlan; }
+    void carryFromPlan();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,6 +122,7 @@ private:
     QMap<QString, QLineEdit*> m_fields;
     QMap<QString, QString> m_saved;  // each field's last normalised text
     QComboBox* m_personality = nullptr;
+    QComboBox* m_coverPlan = nullptr;
     QRadioButton* m_adult = nullptr;
     QRadioButton* m_minor = nullptr;
     QWidget* m_adultDetails = nullptr;

@@ -457,6 +457,85 @@ private slots:
         QCOMPARE(opened, QStringList{delivered});
     }
 
+    void carriesTheCoverOfAPlanIntoTheMemberPage()
+    {
+        // A later plan with term life of 100,000 on 张伟; the family's first plan is empty.
+        QString error;
+        const auto file = parsePlanFile(QStringLiteral(R"({"family": "张家", "plan": "保障方案",
+            "members": [{"name": "张伟", "sex": "男", "age": 35}, {"name": "张小明", "sex": "男", "age": 6}],
+            "policies": [{"insured": "张伟", "holder": "张伟", "product": "KNDQ", "option": "20年缴", "base": 100,
+                          "riders": [{"product": "FZYJT", "option": "一年期", "base": 5}]}]})")
+                                            .toUtf8(),
+                                        &error);
+        QVERIFY2(file, qPrintable(error));
+        QCOMPARE(loadPlanFile(uiSession(), *file), QString());
+
+        InsAnalystWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.command("next"), Qt::LeftButton);
+        QCOMPARE(window.step(), 1);
+        // The new rows start with the latest plan's cover; the plan list offers it first.
+        QCOMPARE(window.coverPlanList()->currentText(), QStringLiteral("保障方案"));
+        QCOMPARE(window.coverPlanList()->count(), 2);
+        QCOMPARE(window.field("P03")->text(), QStringLiteral("100000.00"));
+        QCOMPARE(window.field("P07")->text(), QStringLiteral("50.00"));
+        QVERIFY(window.field("P04")->text().toDouble() > 0);
+        const QString premiums = window.field("P04")->text();
+
+        // The agent's own figure stays unless he confirms the question naming it.
+        typeInto(window.field("P03"), "80000");
+        leave(&window);
+        ModalDriver keep;
+        keep.press(kNo);
+        QTest::mouseClick(window.command("fromPlan"), Qt::LeftButton);
+        QTRY_VERIFY(keep.done());
+        QCOMPARE(keep.texts(), QStringList{QStringLiteral("用方案“保障方案”中的保障替换 张伟 的以下数字吗？\n"
+                                                          "已有寿险保额：80000.00 → 100000.00")});
+        QCOMPARE(window.field("P03")->text(), QStringLiteral("80000.00"));
+
+        ModalDriver replace;
+        replace.press(kYes);
+        QTest::mouseClick(window.command("fromPlan"), Qt::LeftButton);
+        QTRY_VERIFY(replace.done());
+        QCOMPARE(window.field("P03")->text(), QStringLiteral("100000.00"));
+        QCOMPARE(stored(QStringLiteral("SELECT P03 FROM Person WHERE ID=%1").arg(loadedPlan().persons[1].id)).toDouble(), 100000.0);
+
+        // The empty plan takes every figure back to 0, after naming each one.
+        chooseIndex(window.coverPlanList(), 1);
+        QCOMPARE(window.coverPlanList()->currentText(), QStringLiteral("方案"));
+        ModalDriver empty;
+        empty.press(kYes);
+        QTest::mouseClick(window.command("fromPlan"), Qt::LeftButton);
+        QTRY_VERIFY(empty.done());
+        QVERIFY(empty.texts().value(0).contains(QStringLiteral("年缴总保费：") + premiums + QStringLiteral(" → 0.00")));
+        QCOMPARE(window.field("P03")->text(), QStringLiteral("0.00"));
+        QCOMPARE(window.field("P07")->text(), QStringLiteral("0.00"));
+
+        // Back to the plan; the same figures again need no question.
+        chooseIndex(window.coverPlanList(), 0);
+        replace.press(kYes);
+        QTest::mouseClick(window.command("fromPlan"), Qt::LeftButton);
+        QTRY_VERIFY(replace.done());
+        ModalDriver same;
+        same.press(kOk);
+        QTest::mouseClick(window.command("fromPlan"), Qt::LeftButton);
+        QTRY_VERIFY(same.done());
+        QCOMPARE(same.texts(), QStringList{QStringLiteral("张伟 的已有保障与方案“保障方案”相同，没有需要替换的数字。")});
+
+        // The child has no cover in the plan and keeps 0; the report reads the carried figures.
+        QTest::mouseClick(window.command("nextMember"), Qt::LeftButton);
+        QCOMPARE(window.field("P03")->text(), QStringLiteral("0.00"));
+        QTest::mouseClick(window.command("next"), Qt::LeftButton);
+        QCOMPARE(window.step(), 2);
+        const auto& life = window.report().sections[kLifeSection];
+        QCOMPARE(life.size(), 1);
+        QCOMPARE(life[0].have, 100000.0);
+        const auto& health = window.report().sections[kHealthSection];
+        QCOMPARE(health.size(), 2);
+        QCOMPARE(health[0].have, 50.0);
+    }
+
     // With ANCE_SCREENSHOTS=DIR: the three steps, the report's sections and both dialogs
     // (scripts/screenshots_analysis.sh).
     void screenshots()
