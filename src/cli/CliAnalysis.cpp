@@ -163,6 +163,10 @@ int cmdAnalysis(Context& context)
     const auto familyKey = context.required(QStringLiteral("--family"));
     if (!familyKey)
         return 1;
+    // An option given last without its value would otherwise be passed over as if absent.
+    for (const QString& name : {QStringLiteral("--plan"), QStringLiteral("--set"), QStringLiteral("--out")})
+        if (context.flag(name) && !context.option(name))
+            return fail(QStringLiteral("参数 %1 缺少取值").arg(name));
     const auto out = context.option(QStringLiteral("--out"));
     const OutputTarget target = out ? resolveOutputTarget(*out) : OutputTarget();
     if (!target.ok())

@@ -221,6 +221,8 @@ TEST_F(CliAnalysisHome, ExistingCoverFromThePlans)
     // ... and neither an unknown plan nor a refused file with a plan changes anything.
     EXPECT_NE(run({"analysis", "--family", "陈家", "--plan", "没有的方案"}, &out, &err), 0);
     EXPECT_TRUE(err.contains("没有找到方案：没有的方案")) << err.toStdString();
+    EXPECT_NE(run({"analysis", "--family", "陈家", "--plan"}, &out, &err), 0);
+    EXPECT_TRUE(err.contains("参数 --plan 缺少取值")) << err.toStdString();
     EXPECT_NE(run({"analysis", "--family", "陈家", "--plan", "终身方案", "--set", write("bad.json", R"({"members": {"李四": {}}})")},
                   &out, &err),
               0);
