@@ -254,7 +254,7 @@ QWidget* InsAnalystWindow::buildMemberPage()
     layout->addLayout(head);
 
     auto* fromPlan = new QHBoxLayout;
-    fromPlan->addWidget(new QLabel(QStringLiteral("已有保障来自方案："), page));
+    fromPlan->addWidget(new QLabel(QStringLiteral("选择方案："), page));
     m_coverPlan = new QComboBox(page);
     m_coverPlan->setObjectName(QStringLiteral("coverPlan"));
     m_coverPlan->setMinimumWidth(180);
