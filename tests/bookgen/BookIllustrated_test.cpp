@@ -730,9 +730,10 @@ TEST(WholeBookFigures, TextsSayWhatTheIllustrationPays)
 
 // Cash values whose death benefit follows the premiums paid or the reserve are each sex's own:
 // a man of 30 paying XRHB for 10 years ended at 105 worth the women's death benefit (the sum
-// assured plus their lower premiums), 11 % below his own; a girl of 0 buying SBYL to 60 was
-// shown 614 in year 1 against her own value of 573, since the men's lower values, shown to
-// her, also made her death benefit before the pension lower than the one she pays for.
+// assured plus their lower premiums), 165,190 for 100 units against his own 181,780; a girl of
+// 0 buying SBYL to 60 was shown 614 in year 1 against her own value of 573, since the men's
+// lower values, shown to her, also made her death benefit before the pension lower than the
+// one she pays for.
 TEST(WholeBookFigures, CashValuesFollowingPremiumsOrReserveAreEachSexsOwn)
 {
     for (const bool male : {true, false}) {
