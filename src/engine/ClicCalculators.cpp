@@ -25,6 +25,16 @@ QString joined(std::initializer_list<QString> parts)
     return QStringList(parts).join(u'_');
 }
 
+// The by-year cash-value table `shared` + "_M" / "_F" when the book holds the insured's own
+// sex, else `shared`, which holds the lower of the sexes' values. Used where the death benefit
+// follows the premiums paid or the reserve, which differ by sex, so that the shared row would
+// give one sex a death benefit below the one its premium pays for.
+QString ownSexTable(Illustration& run, const QString& shared)
+{
+    const QString own = shared + run.sexSuffix();
+    return run.db.hasTable(own) ? own : shared;
+}
+
 bool isSinglePremiumTitle(const QString& title)
 {
     return title == QStringLiteral("趸缴");
@@ -240,10 +250,11 @@ void calcJYHJ(Illustration& run)
     });
 }
 
+// The death benefit adds the premiums paid: the sex's own row where the book has one.
 void calcXRHB(Illustration& run)
 {
     ClicProduct c(run, Participating::No);
-    const RateSource row = c.byYear(joined({"XJ_XRHB", c.p.optionLink}));
+    const RateSource row = c.byYear(ownSexTable(run, joined({"XJ_XRHB", c.p.optionLink})));
     c.fill([&](int y, double cum) { return YearFigures{.cashValue = c.byYearValue(row, y), .cover = c.SA + cum}; });
 }
 
@@ -339,11 +350,13 @@ void calcJSXYA(Illustration& run)
     });
 }
 
-// SBYL, SHYL: pensions from the start age val(optionLink); cash values end at the start.
+// SBYL, SHYL: pensions from the start age val(optionLink); cash values end at the start. Death
+// before the start pays the larger of the premiums and the cash value: the sex's own row where
+// the book has one.
 void pension(Illustration& run, bool withBonuses)
 {
     ClicProduct c(run, Participating::No);
-    const RateSource row = c.byYear(joined({"XJ_" + c.p.productCode, c.p.optionLink, c.p.optionalLink}));
+    const RateSource row = c.byYear(ownSexTable(run, joined({"XJ_" + c.p.productCode, c.p.optionLink, c.p.optionalLink})));
     const double startAge = val(c.p.optionLink);
     c.fill([&](int y, double cum) {
         const int a = c.attainedAge(y);

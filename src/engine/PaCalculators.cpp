@@ -167,10 +167,33 @@ void calcYLLQ(Illustration& run)
     });
 }
 
+// FKXG, FNGA: the maturity benefit per unit that the premium of 1,000 a year buys, by entry
+// age (Px_<code>, column BaoE + payment link), paid at the end of the cover. A missing or empty
+// cell is a gap in the book.
+double maturityPerUnit(PaProduct& c, const QString& table)
+{
+    const QString column = QStringLiteral("BaoE") + c.p.optionLink;
+    const std::optional<RateRow> row = c.run.db.row(table, QStringLiteral("Age"), c.E);
+    const double perUnit = row ? row->value(column) : 0.0;
+    if (perUnit > 0)
+        return perUnit;
+    if (!c.run.db.hasTable(table))
+        c.run.reportMissing(QStringLiteral("费率表 %1").arg(table));
+    else
+        c.run.reportMissing(QStringLiteral("费率表 %1 中 Age=%2 行的 %3 列").arg(table).arg(c.E).arg(column));
+    return 0.0;
+}
+
+// Death returns the premiums paid (the running premium the table shows); the maturity benefit
+// ends the cover (its cash-value row holds nothing in the last year).
 void calcFKXG(Illustration& run)
 {
     PaProduct c(run, Participating::No);
-    c.fill([&](int, double cum) { return YearFigures{.cover = cum, .hasCashValue = false}; });
+    const RateSource row = run.byYearRow(joined({"XJ_FKXG", c.p.optionLink, c.sexLetter()}));
+    const double maturity = wholeYuan(maturityPerUnit(c, QStringLiteral("Px_FKXG")) * c.BF);
+    c.fill([&](int y, double cum) {
+        return YearFigures{.cashValue = c.byYearValue(row, y), .survival = y == c.N ? maturity : 0.0, .cover = cum};
+    });
 }
 
 void calcWNSH(Illustration& run)
@@ -189,11 +212,15 @@ void calcQFBB(Illustration& run)
     c.fill([&](int y, double cum) { return YearFigures{.cashValue = c.byYearValue(row, y), .cover = c.SA + cum}; });
 }
 
+// The savings at 60 are paid as the maturity benefit; death before returns the premiums paid.
 void calcFNGA(Illustration& run)
 {
     PaProduct c(run, Participating::No);
     const RateSource row = run.byYearRow(joined({"XJ_FNGA", QString::number(c.p.payYears), c.sexLetter()}));
-    c.fill([&](int y, double cum) { return YearFigures{.cashValue = c.byYearValue(row, y), .cover = cum}; });
+    const double maturity = wholeYuan(maturityPerUnit(c, QStringLiteral("Px_FNGA")) * c.BF);
+    c.fill([&](int y, double cum) {
+        return YearFigures{.cashValue = c.byYearValue(row, y), .survival = y == c.N ? maturity : 0.0, .cover = cum};
+    });
 }
 
 void calcXNGF(Illustration& run)

@@ -140,7 +140,7 @@ TEST(BookActuarial, EarlyCashValuesStayBelowPremiumsPaid)
         {"XJ_XRZS_10", "FL_XRZS", "10", false}, {"XJ_RYLQ_05", "FL_RYLQ", "05", false},
         {"XJ_FRLQ_02_20", "FL_FRLQ_02", "20", false}, {"XJ_FXLQ_10_60", "FL_FXLQ_10", "60", false},
         {"XJ_XHDQ_01_20", "FL_XHDQ_01", "20", true}, {"XJ_HFLQ_10", "FL_HFLQ", "10", false},
-        {"XJ_XRHB_20", "FL_XRHB", "20", false}, {"XJ_GASMB_20", "FL_GASMB", "20", false},
+        {"XJ_XRHB_20_M", "FL_XRHB", "20", false}, {"XJ_XRHB_20_F", "FL_XRHB", "20", false}, {"XJ_GASMB_20", "FL_GASMB", "20", false},
         {"XJ_SELQ", "FL_SELQ", "10", false}, {"XJ_YNGC_05", "FL_YNGC", "05", false},
         {"XJ_ZNJA", "FL_ZNJA", "05", false}, {"XJ_JYHJ_10", "FL_JYHJ_E", "10", false},
     };
@@ -153,8 +153,10 @@ TEST(BookActuarial, EarlyCashValuesStayBelowPremiumsPaid)
                 const QString column = sex + QString::fromLatin1(c.link);
                 return book().columnNames(table).contains(column) ? cell(table, column, QStringLiteral("Age"), age) : QVariant();
             };
-            const QVariant male = premiumOf(u'M');
-            const QVariant female = premiumOf(u'F');
+            // A table of one sex (name ending _M / _F) is held to that sex's premium.
+            const QString xj = QString::fromLatin1(c.xj);
+            const QVariant male = xj.endsWith(QStringLiteral("_F")) ? QVariant() : premiumOf(u'M');
+            const QVariant female = xj.endsWith(QStringLiteral("_M")) ? QVariant() : premiumOf(u'F');
             if (!male.isValid() && !female.isValid())
                 continue;
             // A table without a sex serves both: it stays below the lower of the sexes' premiums.

@@ -351,7 +351,8 @@ TEST_P(WholeBook, ShortSavingsReturnAtLeastThePremiumsPaid)
                 withMaturity.insert(i.code);
     for (const Illustrated& i : everyIllustration()) {
         const auto entry = catalogue.find(i.code);
-        // CTAKC's cover of five times the sum assured costs more than a short term can return.
+        // CTAKC's cover of five times the sum assured costs more than a short term can return:
+        // the rule holds for a death benefit of the sum assured (data/product/README.md).
         if (!withMaturity.contains(i.code) || i.years() > 10 || entry == catalogue.end() || i.code == u"CTAKC"
             || entry->second.loading != u"savings" || !valuedAsOneLife(entry->second))
             continue;
@@ -469,13 +470,12 @@ TEST_P(WholeBook, EachOptionIsPricedAndValuedFromItsOwnBenefits)
     // Products whose illustration shows other figures than those the book values, by design.
     static const std::map<std::string, QSet<QString>> exempt = {
         // CSYLZ borrows the deferred pension's values; CMBS shows the larger of its death
-        // benefit and the cash value; SELB, SELC charge the premium of the yearly amounts for
-        // the lump sum too, worth up to 5 % less (see data/product/README.md).
-        {"ChinaPacific", {QStringLiteral("CSYLZ"), QStringLiteral("CMBS"), QStringLiteral("SELB"), QStringLiteral("SELC")}},
-        // SBYL, SHYL: young women paying to the pension age show a year-1 cash value a few
-        // per cent of a premium above their own value; not yet explained (see
+        // benefit and the cash value; SELB, SELC charge one premium for both ways, loaded as the
+        // yearly way's longer cover, so the lump sum's benefits, of the same value, are worth up
+        // to 5 % less than the premium a cover ending at 15 / 18 would carry (see
         // data/product/README.md).
-        {"ChinaLife", {QStringLiteral("SBYL"), QStringLiteral("SHYL")}},
+        {"ChinaPacific", {QStringLiteral("CSYLZ"), QStringLiteral("CMBS"), QStringLiteral("SELB"), QStringLiteral("SELC")}},
+        {"ChinaLife", {}},
         {"PingAn", {}},
     };
     const OwnValueCheck check = checkOwnValues(everyIllustration(), book(), exempt.at(book().name));
@@ -728,6 +728,36 @@ TEST(WholeBookFigures, TextsSayWhatTheIllustrationPays)
     EXPECT_EQ(csyla->cash[size_t(csyla->years())], 0);
 }
 
+// Cash values whose death benefit follows the premiums paid or the reserve are each sex's own:
+// a man of 30 paying XRHB for 10 years ended at 105 worth the women's death benefit (the sum
+// assured plus their lower premiums), 165,190 for 100 units against his own 181,780; a girl of
+// 0 buying SBYL to 60 was shown 614 in year 1 against her own value of 573, since the men's
+// lower values, shown to her, also made her death benefit before the pension lower than the
+// one she pays for.
+TEST(WholeBookFigures, CashValuesFollowingPremiumsOrReserveAreEachSexsOwn)
+{
+    for (const bool male : {true, false}) {
+        SCOPED_TRACE(male ? "男" : "女");
+        for (const char* pay : {"10年缴", "20年缴"}) {
+            const Illustrated* xrhb = illustrated("ChinaLife", "XRHB", 30, male, pay);
+            ASSERT_TRUE(xrhb);
+            EXPECT_EQ(xrhb->cash[75], xrhb->cover[75]) << pay;
+            EXPECT_EQ(xrhb->cover[75], 100 * 1000 + xrhb->cum[75]) << pay;
+        }
+    }
+    for (const char* code : {"SBYL", "SHYL"}) {
+        for (const bool male : {true, false}) {
+            SCOPED_TRACE(std::string(code) + (male ? " 男" : " 女"));
+            const Illustrated* i = illustrated("ChinaLife", code, 0, male, "60周岁领取", "缴至领取");
+            ASSERT_TRUE(i);
+            for (int t : {1, 2, 5, 10, 30, 59}) {
+                const double method = std::max(0.0, methodCashValue("ChinaLife", *i, t));
+                EXPECT_NEAR(i->cash[size_t(t)], method, valueTolerance(method, i->paidIn(1))) << "year " << t;
+            }
+        }
+    }
+}
+
 // A stated assumption of a basis.ini ([assumptions] name = value).
 double assumptionOf(const QString& folder, const QString& name)
 {
@@ -796,6 +826,140 @@ TEST(WholeBookFigures, OccupationRidersFollowTheBasis)
     EXPECT_DOUBLE_EQ(bookRate("ChinaPacific", sql, {QStringLiteral("FTYWSH")}), 0.84);
     EXPECT_DOUBLE_EQ(bookRate("ChinaPacific", sql, {QStringLiteral("FYWYL")}), 5.57);
     EXPECT_DOUBLE_EQ(bookRate("PingAn", sql, {QStringLiteral("FYWS")}), 0.84);
+    // China Life's accident rider charged 1.4 per 1,000 for class 1, 2.8 for class 3 (1.67).
+    EXPECT_DOUBLE_EQ(bookRate("ChinaLife", sql, {QStringLiteral("FYWSH")}), 0.84);
+    EXPECT_DOUBLE_EQ(bookRate("ChinaLife", QStringLiteral("SELECT \"3\" FROM JobFee WHERE eName=?1"), {QStringLiteral("FYWSH")}), 1.67);
+}
+
+// --- Riders with benefits of their own, illustrated alone ----------------------------------
+
+void ridersOnlyPa(Illustration& run)
+{
+    if (!run.isMainPolicy())
+        IllustratePa(run);
+}
+
+// A rider of `units` units on a ten-year endowment (FSLQ) of the Ping An book, illustrated
+// alone by its calculator; nullopt when the book does not price it.
+std::optional<Illustrated> illustratePaRider(const char* code, const char* title, int age, bool male, float units = 10)
+{
+    ProductDb& db = *run(sampleBook("PingAn")).db;
+    LoadedPlan plan;
+    plan.personCount = 1;
+    PersonSlot& person = plan.persons[1];
+    person.id = 1;
+    person.name = QStringLiteral("被保险人");
+    person.age = age;
+    person.isMale = male;
+    plan.insured = person;
+    plan.holder = person;
+    PolicySlot& policy = plan.workPolicy;
+    policy.insuredId = 1;
+    policy.holderId = 1;
+    policy.productCode = QStringLiteral("FSLQ");
+    policy.optionTitle = QStringLiteral("10年期");
+    policy.singleBaoE = 1000;
+    policy.optBaoE = true;
+    policy.baseValue = 10;
+    if (!deriveMainTerms(db, policy, person))
+        return std::nullopt;
+    const std::optional<ProductInfo> info = riderInfo(db, QString::fromLatin1(code));
+    if (!info)
+        return std::nullopt;
+    RiderSlot& rider = plan.workRiders[1];
+    rider.productCode = info->code;
+    rider.productName = info->name;
+    rider.optionTitle = QString::fromUtf8(title);
+    rider.optBaoE = info->optBaoE;
+    rider.singleBaoE = info->singleBaoE;
+    rider.baseValue = units;
+    if (!deriveRiderTerms(db, rider, age))
+        return std::nullopt;
+    policy.riderCount = 1;
+    CalcFee(plan, db);
+    if (rider.productCode == kInvalidProduct || rider.premium <= 0)
+        return std::nullopt;
+    plan.policyCount = 1;
+    plan.policies[1] = plan.workPolicy;
+    plan.riders[1][1] = rider;
+    PlanTables tables = emptyPlanTables(plan);
+    const QStringList problems = RunIllustration(plan, db, ScenarioRates::forModel(1), ridersOnlyPa, tables);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u';').toStdString();
+    Illustrated out{info->code, age, male, rider.optionTitle, {}, {}, rider.payYears, {}, {}, {}, {}, {}, {}};
+    const int years = tables.basic.yearCount();
+    for (auto* column : {&out.survival, &out.cum, &out.cash, &out.cover})
+        column->assign(size_t(years) + 1, 0.0);
+    for (int y = 1; y <= years; ++y) {
+        out.survival[size_t(y)] = tables.basic.at(y, basic::survivalBenefit);
+        out.cum[size_t(y)] = tables.basic.at(y, basic::cumPremium);
+        out.cash[size_t(y)] = tables.basic.at(y, basic::cashValue);
+        out.cover[size_t(y)] = tables.basic.at(y, basic::cover(1));
+    }
+    return out;
+}
+
+// The responsibility text of `category` (its three-digit class and name) of a product.
+QString descriptionOf(const char* book, const char* code, const char* category)
+{
+    for (const DescriptionRow& d : run(sampleBook(book)).db->descriptions(QString::fromLatin1(code)))
+        if (d.style == QString::fromUtf8(category))
+            return d.text;
+    return QString();
+}
+
+// FKXG charged 1,000 a unit a year and returned only the premiums on death, worth a few per cent
+// of what it cost; FNGA built a value at 60 that nothing paid. Both now pay what the premium
+// buys at the end of the cover, with the premiums paid (the running premium the table shows)
+// on death, priced as savings: each premium is the value of the benefits its own illustration
+// shows (sold by premium, the maturity per unit is solved on the mean of the sexes, so a sex's
+// own value may differ by up to 1.5 %), no cash value exceeds its own value, none is shown beside
+// the maturity, and the texts promise that maturity.
+TEST(WholeBookFigures, PremiumReturnRidersPayTheMaturityTheirPremiumBuys)
+{
+    const struct {
+        const char* code;
+        const char* title;
+        int age;
+        bool male;
+    } cases[] = {
+        {"FKXG", "10年期", 30, true}, {"FKXG", "10年期", 60, false}, {"FKXG", "20年期", 18, false},
+        {"FKXG", "20年期", 55, true}, {"FNGA", "5年缴", 0, true},    {"FNGA", "10年缴", 30, false},
+        {"FNGA", "20年缴", 40, true}, {"FNGA", "5年缴", 50, false},
+    };
+    const StatedBasis basis = readStatedBasis(sampleBook("PingAn").source);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.title + " " + std::to_string(c.age) + (c.male ? " 男" : " 女"));
+        const std::optional<Illustrated> i = illustratePaRider(c.code, c.title, c.age, c.male);
+        ASSERT_TRUE(i);
+        const int N = i->years();
+        ASSERT_EQ(N, std::string(c.code) == "FNGA" ? 60 - c.age : (std::string(c.title) == "10年期" ? 10 : 20));
+        EXPECT_EQ(i->paidIn(1), 10 * 1000);
+        for (int t = 1; t <= N; ++t)
+            EXPECT_EQ(i->cover[size_t(t)], i->cum[size_t(t)]) << "year " << t;
+        for (int t = 1; t < N; ++t)
+            EXPECT_EQ(i->survival[size_t(t)], 0) << "year " << t;
+        EXPECT_GE(i->survival[size_t(N)], i->cum[size_t(N)]);
+        EXPECT_EQ(i->cash[size_t(N)], 0);
+        EXPECT_GT(i->cash[size_t(N) - 1], 0);
+        const OwnValue own = ownValue(*i, basis.q.value(QStringLiteral("II"))[c.male ? 0 : 1], basis.interest,
+                                      statedLoading(basis, QStringLiteral("savings"), i->payYears, N));
+        EXPECT_NEAR(own.premium, i->paidIn(1), 0.015 * i->paidIn(1));
+        for (int t = 1; t < N; ++t) {
+            const double ceiling = std::max(0.0, own.reserve[size_t(t)] - surrenderCharge(sampleBook("PingAn").source, false, t) * i->paidIn(1));
+            EXPECT_LE(i->cash[size_t(t)], ceiling + valueTolerance(ceiling, i->paidIn(1))) << "year " << t;
+        }
+    }
+    // A man of 30, ten years: 10 units return 106,800, more than the 100,000 paid.
+    const std::optional<Illustrated> man = illustratePaRider("FKXG", "10年期", 30, true);
+    ASSERT_TRUE(man);
+    EXPECT_EQ(man->cum[10], 100000);
+    EXPECT_NEAR(man->survival[10], 106810, 20);
+    for (const char* code : {"FKXG", "FNGA"}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(descriptionOf("PingAn", code, "030满期金").contains(QStringLiteral("满期保险金"))) << code;
+        EXPECT_TRUE(descriptionOf("PingAn", code, "110身故赔付").contains(QStringLiteral("所交保险费"))) << code;
+        EXPECT_FALSE(descriptionOf("PingAn", code, "030满期金").contains(QStringLiteral("现金价值"))) << code;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleBooks, WholeBook, ::testing::ValuesIn(sampleBooks()),

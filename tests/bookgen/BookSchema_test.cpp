@@ -88,13 +88,14 @@ TEST(BookSchema, MainAttAllowsSixRidersEverywhereButYwzhsh)
     EXPECT_EQ(book().scalar(QStringLiteral("SELECT COUNT(*) FROM MainAtt")).toInt(), 187);
 }
 
-TEST(BookSchema, JobFeeRowsAreTheListedOnes)
+// The listed rows, and FYWSH's from the basis's class rates: 1,000 × rate × v / (1 − 30 %).
+TEST(BookSchema, JobFeeRowsAreTheListedOrDerivedOnes)
 {
     const struct { const char* code; double f[6]; } cases[] = {
         {"FCNJ", {1.3, 1.8, 2.5, 3.4, 4.8, 6.3}},
         {"FYWFY", {3, 4.5, 6, 8, 10, 12}},
         {"FYWJT", {5.6, 7, 8.4, 12.6, 18.2, 25.2}},
-        {"FYWSH", {1.4, 2.1, 2.8, 3.5, 4.9, 6.3}},
+        {"FYWSH", {0.84, 1.25, 1.67, 2.09, 2.93, 3.76}},
         {"FYWYL", {4.2, 5.6, 8.4, 11.2, 15.4, 21}},
     };
     const auto rows = tableRows(QStringLiteral("JobFee"));

@@ -236,6 +236,48 @@ TEST(SBYL, NoCashValueNorCoverAfterTheStart)
     EXPECT_EQ(r.basic(20, basic::survivalBenefit), 100); // no extra at 70
 }
 
+// XRHB, SBYL and SHYL read the row of the insured's sex where the book has one (the death
+// benefit follows the premiums paid or the reserve, which differ by sex), and the shared row of
+// an agency's book otherwise.
+TEST(OwnSexCashValues, ReadTheInsuredsOwnRowWhereTheBookHasOne)
+{
+    const struct {
+        const char* code;
+        const char* shared;
+        const char* optionLink;
+        const char* optionalLink;
+        int pay, insure;
+    } cases[] = {{"XRHB", "XJ_XRHB_10", "10", "", 10, 75}, {"SBYL", "XJ_SBYL_60_10", "60", "10", 10, 75},
+                 {"SHYL", "XJ_SHYL_60_10", "60", "10", 10, 75}};
+    for (const auto& c : cases) {
+        for (const bool male : {true, false}) {
+            SCOPED_TRACE(std::string(c.code) + (male ? " M" : " F"));
+            const QString shared = QString::fromLatin1(c.shared);
+            const auto illustrated = [&](RateBook& book) {
+                PlanBuilder b;
+                const int me = b.person(QStringLiteral("张三"), 30, male);
+                PolicySlot& p = b.at(b.policy(me, QString::fromLatin1(c.code), c.pay, c.insure, 1, 1000, 100));
+                p.optionLink = QString::fromLatin1(c.optionLink);
+                p.optionalLink = QString::fromLatin1(c.optionalLink);
+                return illustrate(b.plan, book.db());
+            };
+            RateBook bySex;
+            bySex.byYear(shared, 30, linear(75, 1));
+            bySex.byYear(shared + QStringLiteral("_M"), 30, linear(75, 2));
+            bySex.byYear(shared + QStringLiteral("_F"), 30, linear(75, 3));
+            const Illustrated own = illustrated(bySex);
+            ASSERT_TRUE(own.problems.isEmpty()) << own.problems.join(u'\n').toStdString();
+            EXPECT_EQ(own.basic(5, basic::cashValue), male ? 10 : 15);
+
+            RateBook agency;
+            agency.byYear(shared, 30, linear(75, 1));
+            const Illustrated fromShared = illustrated(agency);
+            ASSERT_TRUE(fromShared.problems.isEmpty()) << fromShared.problems.join(u'\n').toStdString();
+            EXPECT_EQ(fromShared.basic(5, basic::cashValue), 5);
+        }
+    }
+}
+
 TEST(AgeRatedRiderCalc, RiderRunsForTheMainPaymentTermPremiumStopsAfterTheRows)
 {
     RateBook book;

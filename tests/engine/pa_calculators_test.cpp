@@ -58,6 +58,14 @@ Illustrated illustratePa(const LoadedPlan& plan, ProductDb& db, int model = 1)
     return illustrate(plan, db, model, IllustratePa);
 }
 
+// The maturity per unit of FKXG / FNGA: table Px_<code>, column BaoE + payment link, by age.
+void maturityPerUnit(RateBook& book, const QString& table, const QString& link, int age, double perUnit)
+{
+    if (!Db(book.path()).tableExists(table))
+        book.exec(QStringLiteral("CREATE TABLE \"%1\" (\"Age\" INTEGER, \"BaoE%2\" INTEGER)").arg(table, link));
+    book.exec(QStringLiteral("INSERT INTO \"%1\" (\"Age\", \"BaoE%2\") VALUES (?1, ?2)").arg(table, link), {age, perUnit});
+}
+
 std::string joinedProblems(const Illustrated& r)
 {
     return r.problems.join(u'\n').toStdString();
@@ -308,7 +316,11 @@ TEST(PaBasic, EachProductReadsItsOwnTable)
         {"YLLQ grows before paying", "YLLQ", 30, false, 10, 20, "10", "", byYear("XJ_YLLQ_Female_10", 30), 14, 2100},
         {"WNSH", "WNSH", 30, false, 10, 20, "10", "", byYear("XJ_WNSH10_F", 30), 14, 110},
         {"QFBB", "QFBB", 30, true, 10, 20, "10", "", byYear("XJ_QFBB_Male_10", 30), 14, 2100},
-        {"FNGA by the term in years", "FNGA", 30, true, 5, 20, "05", "", byYear("XJ_FNGA_5_M", 30), 14, 100},
+        {"FNGA by the term in years", "FNGA", 30, true, 5, 30, "05", "",
+         [=](RateBook& book) {
+             byYear("XJ_FNGA_5_M", 30)(book);
+             maturityPerUnit(book, QStringLiteral("Px_FNGA"), QStringLiteral("05"), 30, 9000);
+         }, 14, 100},
         {"KNGS on a woman", "KNGS", 30, false, 30, 75, "30", "", withPaidUp(byYear("XJ_KNGU_30", 30), "NVZJ_F"), 14, 2000},
         {"KNGU to 60", "KNGU", 45, false, 15, 60, "60", "", withPaidUp(byYear("XJ_KNGU_60", 45), "NVZJ_F"), 14, 2000},
         {"XNGF to 105", "XNGF", 30, true, 75, 75, "105", "", withPaidUp(byYear("XJ_XNGF_Male_105", 30), "XNGF_M"), 14, 2000},
@@ -336,7 +348,11 @@ TEST(PaBasic, EachProductReadsItsOwnTable)
              book.paidUp("FDAX", byAge);
          }, 14, 14},
         {"FMZJ without cash values", "FMZJ", 30, true, 10, 20, "10", "", [](RateBook&) {}, 0, 2000},
-        {"FKXG without cash values", "FKXG", 30, true, 10, 20, "10", "", [](RateBook&) {}, 0, 100},
+        {"FKXG by the term and sex", "FKXG", 30, true, 10, 10, "10", "",
+         [=](RateBook& book) {
+             byYear("XJ_FKXG_10_M", 30)(book);
+             maturityPerUnit(book, QStringLiteral("Px_FKXG"), QStringLiteral("10"), 30, 10680);
+         }, 14, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -352,6 +368,53 @@ TEST(PaBasic, EachProductReadsItsOwnTable)
         ASSERT_EQ(r.tables.basic.yearCount(), c.insure);
         EXPECT_EQ(r.basic(1, basic::cashValue), c.firstCashValue);
         EXPECT_DOUBLE_EQ(r.basic(1, basic::cover(me)), c.firstCover);
+    }
+}
+
+// FKXG and FNGA pay what the premium buys at the end of their cover (the book's amount per unit
+// for the entry age and payment), return the premiums paid on death, and show no cash value
+// beside the maturity; an age the maturity table lacks is a gap in the book, not a nil benefit.
+TEST(PaRiders, PremiumReturnRidersPayTheirMaturityPerUnit)
+{
+    const struct {
+        const char* code;
+        const char* xj;
+        const char* link;
+        int pay, insure;
+        double perUnit;
+    } cases[] = {{"FKXG", "XJ_FKXG_20_F", "20", 20, 20, 22523}, {"FNGA", "XJ_FNGA_10_F", "10", 10, 25, 14250}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        RateBook book;
+        QVector<double> values = linear(c.insure, 100);
+        values.back() = 0; // the maturity ends the contract
+        book.byYear(QString::fromLatin1(c.xj), 35, values);
+        maturityPerUnit(book, QStringLiteral("Px_") + QString::fromLatin1(c.code), QString::fromLatin1(c.link), 35, c.perUnit);
+        PlanBuilder b;
+        const int me = b.person(QStringLiteral("李四"), 35, false);
+        const int main = b.policy(me, QStringLiteral("FMZJ"), c.insure, c.insure, 1, 1000, 10);
+        RiderSlot& r = b.rider(main, QString::fromLatin1(c.code), 3, 1000, 3000);
+        r.payYears = c.pay;
+        r.insureYears = c.insure;
+        r.optionLink = QString::fromLatin1(c.link);
+        const Illustrated shown = illustratePa(b.plan, book.db());
+        ASSERT_TRUE(shown.problems.isEmpty()) << joinedProblems(shown);
+        for (int y = 1; y < c.insure; ++y) {
+            EXPECT_EQ(shown.basic(y, basic::survivalBenefit), 0) << y;
+            EXPECT_EQ(shown.basic(y, basic::cashValue), 300 * y) << y;
+        }
+        EXPECT_EQ(shown.basic(c.insure, basic::survivalBenefit), 3 * c.perUnit);
+        EXPECT_EQ(shown.basic(c.insure, basic::cashValue), 0);
+        EXPECT_EQ(shown.basic(1, basic::cover(me)) - 1000, 3000);
+        EXPECT_EQ(shown.basic(c.pay, basic::cover(me)) - 1000, 3000.0 * c.pay);
+
+        RateBook without;
+        without.byYear(QString::fromLatin1(c.xj), 35, values);
+        maturityPerUnit(without, QStringLiteral("Px_") + QString::fromLatin1(c.code), QString::fromLatin1(c.link), 36, c.perUnit);
+        const Illustrated gap = illustratePa(b.plan, without.db());
+        ASSERT_EQ(gap.problems.size(), 1);
+        EXPECT_TRUE(gap.problems[0].contains(QStringLiteral("Px_") + QString::fromLatin1(c.code))) << joinedProblems(gap);
+        EXPECT_TRUE(gap.problems[0].contains(QStringLiteral("Age=35"))) << joinedProblems(gap);
     }
 }
 
