@@ -79,15 +79,17 @@ TEST_F(PlanFileBookTest, LoadStoresAndPricesTheChinaLifePlan)
     EXPECT_NEAR(fee(QStringLiteral("HGSG")), 50 * bookRate(QStringLiteral("FL_HGSG"), QStringLiteral("F10"), 34), 0.01);
     EXPECT_NEAR(fee(QStringLiteral("QXLQ")), 20 * bookRate(QStringLiteral("FL_QXLQ"), QStringLiteral("M01"), 6), 0.01);
     EXPECT_NEAR(fee(QStringLiteral("HGRU")), 10 * bookRate(QStringLiteral("FL_HGRU_05"), QStringLiteral("M10"), 40), 0.01);
-    // Occupation-rated rider: class 1 gives 1.4 x 10, class 3 gives 2.8 x 10.
-    const QVariantList riderFees = {14.0, 28.0};
+    // Occupation-rated rider: class 1 gives 0.84 x 10, class 3 gives 1.67 x 10 (stored single
+    // precision).
     Statement& s = client.query(QStringLiteral("SELECT a.Fee FROM Attachment a JOIN Main m ON a.MID=m.ID "
                                                "WHERE a.eName='FYWSH' ORDER BY m.eName DESC"));
-    QVariantList fees;
+    QVector<double> fees;
     while (s.next())
         fees << s.value(0).toDouble();
     s.reset();
-    EXPECT_EQ(fees, riderFees);
+    ASSERT_EQ(fees.size(), 2);
+    EXPECT_NEAR(fees[0], 8.4, 0.01);
+    EXPECT_NEAR(fees[1], 16.7, 0.01);
 
     // Sorted by coverage: HGSG (to 105 at 34) first, HGRU (10 years) last.
     const QJsonArray policies = shown["policies"].toArray();

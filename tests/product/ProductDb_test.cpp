@@ -67,7 +67,7 @@ TEST(ProductDb, RidersJobFeeAndDescriptions)
     EXPECT_EQ(product().ridersOf(QStringLiteral("HGSG")).size(), 6);
     const auto fee = product().jobFee(QStringLiteral("FYWSH"));
     ASSERT_TRUE(fee);
-    EXPECT_DOUBLE_EQ(fee->factors[3], 2.8);
+    EXPECT_DOUBLE_EQ(fee->factors[3], 1.67); // class 3 of the accident rates in the basis
     EXPECT_TRUE(fee->byInsured);
     EXPECT_FALSE(fee->rate);
     EXPECT_FALSE(product().jobFee(QStringLiteral("FYWYLCLIC"))); // priced from its own table
