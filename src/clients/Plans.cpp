@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "core/Prompter.h"
 #include "core/RecordId.h"
+#include "core/Rounding.h"
 #include "core/Text.h"
 #include "product/ProductDb.h"
 
@@ -24,7 +25,8 @@ bool planNameExists(Db& db, int familyId, const QString& name)
     return db.scalar(QStringLiteral("SELECT 1 FROM Project WHERE FID=?1 AND Name=?2 LIMIT 1"), {familyId, name}).isValid();
 }
 
-QString money(double yuan) { return QString::number(yuan, 'f', 1); }
+// A premium or a sum of premiums, to the jiao as the client pays it.
+QString money(double yuan) { return QString::number(premiumInJiao(yuan), 'f', 1); }
 
 // Why a stored row is set aside instead of used.
 const QString kNoSuchProduct = QStringLiteral("当前产品库无此险种");
@@ -572,10 +574,11 @@ QVector<PlanGridRow> planGridRows(LoadedPlan& plan)
         row.holder = plan.holder.name;
         row.product = p.productName;
         row.option = optionText(p);
-        row.premiumYuan = p.premium;
+        row.premiumYuan = premiumInJiao(p.premium);
         row.premium = money(p.premium);
         rows << row;
-        double subtotal = p.premium;
+        // Sums of the premiums as shown, so that the parts add up to the subtotal and total.
+        double subtotal = row.premiumYuan;
         for (int k = 1; k <= p.riderCount; ++k) {
             const RiderSlot& r = plan.riders[i][k];
             PlanGridRow riderRow;
@@ -583,10 +586,10 @@ QVector<PlanGridRow> planGridRows(LoadedPlan& plan)
             riderRow.policy = i;
             riderRow.product = r.productName;
             riderRow.option = optionText(r);
-            riderRow.premiumYuan = r.premium;
+            riderRow.premiumYuan = premiumInJiao(r.premium);
             riderRow.premium = money(r.premium);
             rows << riderRow;
-            subtotal += r.premium;
+            subtotal = premiumInJiao(subtotal + riderRow.premiumYuan);
         }
         // Stored riders of this policy the book cannot use, greyed and not summed.
         for (int n = 0; n < plan.setAside.size(); ++n)
@@ -599,7 +602,7 @@ QVector<PlanGridRow> planGridRows(LoadedPlan& plan)
         sub.premium = money(subtotal);
         sub.premiumYuan = subtotal;
         rows << sub;
-        total += subtotal;
+        total = premiumInJiao(total + subtotal);
     }
     // Stored policies the book cannot use, each with its riders, greyed after the others.
     for (int n = 0; n < plan.setAside.size(); ++n) {

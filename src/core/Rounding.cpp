@@ -54,6 +54,8 @@ double roundHalfAway(double value, int digits)
     return roundWith(value, digits, [](double lower) { return lower < 0 ? lower : lower + 1.0; });
 }
 
+double premiumInJiao(double yuan) { return roundHalfEven(yuan, 1); }
+
 int roundToInt(double value) { return static_cast<int>(roundHalfEven(value)); }
 
 } // namespace ance

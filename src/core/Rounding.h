@@ -16,6 +16,11 @@ double roundHalfUp(double value, int digits = 0);
 // Round to `digits` decimals, halves away from zero: 2.5 -> 3, -2.5 -> -3.
 double roundHalfAway(double value, int digits = 0);
 
+// A premium as the client pays it: to the jiao (0.1 yuan), halves to even. Sums of premiums are
+// taken over these amounts, so the plan total, its parts and the illustrated cumulative premium
+// are the same money at the same precision.
+double premiumInJiao(double yuan);
+
 // Whole-number convenience for terms and ages (halves to even).
 int roundToInt(double value);
 

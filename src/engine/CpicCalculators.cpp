@@ -550,7 +550,7 @@ void calcCFLQ(Illustration& run)
     ScenarioSet& account = run.state.universalAccount;
     const float allocated = float(0.9 * c.p.premium);
     for (int y = 1; y <= c.N; ++y) {
-        const long long cum = accumulatePremium(run.state, y, c.p.payYears, c.p.premium);
+        const double cum = accumulatePremium(run.state, y, c.p.payYears, c.p.premium);
         const QVector<double> r = rates.at(c.E + y - 1);
         const double charge = wholeYuan(c.BF * (y == 1 ? r[0] : r[1]));
         for (int k = kScenarioLow; k <= kScenarioHigh; ++k)

@@ -31,7 +31,7 @@ struct IllustrationState {
     int riderIndex = 0;   // position of the rider (1..riderCount), 0 for the main policy
     int insuredIndex = 0; // position of the insured in persons (1..personCount)
     int holderIndex = 0;  // position of the policyholder in persons
-    long long runningPremium = 0;
+    double runningPremium = 0; // premiums paid so far, to the jiao
 
     // Per-table scenario accumulators, single precision, indexed like ScenarioSet.
     ScenarioSet dividend{};

@@ -469,7 +469,7 @@ void calcFSJLC(Illustration& run)
     // the main policy is paid.
     const auto accumulate = [&](int year) {
         if (single)
-            run.state.runningPremium = static_cast<long long>(wholeYuan(p.premium));
+            run.state.runningPremium = premiumInJiao(p.premium);
         else if (year <= main.payYears)
             addPremium(run.state, p.premium);
         return double(run.state.runningPremium);

@@ -1,6 +1,7 @@
 #include "ProductFrame.h"
 
 #include "SharedRules.h"
+#include "core/Rounding.h"
 
 namespace ance {
 
@@ -17,10 +18,10 @@ double ProductFrame::paidUpSwitch(const RateSource& row, const RateSource& paidU
     return cashValuePaidUpSwitch(run, row, paidUpRow, year);
 }
 
-long long ProductFrame::premiumOfYear(IllustrationState& state, int year) const
+double ProductFrame::premiumOfYear(IllustrationState& state, int year) const
 {
     if (m_singleShownEveryYear)
-        return static_cast<long long>(wholeYuan(p.premium));
+        return premiumInJiao(p.premium);
     if ((year - 1) % m_payEvery != 0)
         return state.runningPremium;
     return accumulatePremium(state, year, p.payYears, m_yearlyPremium);
@@ -29,10 +30,10 @@ long long ProductFrame::premiumOfYear(IllustrationState& state, int year) const
 double ProductFrame::totalPremium() const
 {
     IllustrationState scratch;
-    long long total = 0;
+    double total = 0;
     for (int y = 1; y <= N; ++y)
         total = premiumOfYear(scratch, y);
-    return double(total);
+    return total;
 }
 
 void ProductFrame::fill(const std::function<YearFigures(int, double)>& figures)

@@ -61,7 +61,7 @@ public:
     void fill(const std::function<YearFigures(int, double)>& figures);
 
 private:
-    long long premiumOfYear(IllustrationState& state, int year) const;
+    double premiumOfYear(IllustrationState& state, int year) const;
 
     bool m_participating;
     double m_yearlyPremium;

@@ -18,7 +18,7 @@ void EducationBenefitCalc(Illustration& run)
     const double sa = run.sumAssured();
     const bool paysHighSchool = p.productCode == QStringLiteral("ZNJA");
     for (int y = 1; y <= years; ++y) {
-        const long long cum = accumulatePremium(run.state, y, p.payYears, p.premium);
+        const double cum = accumulatePremium(run.state, y, p.payYears, p.premium);
         const double cv = cashValuePaidUpSwitch(run, byYear, paidUp, y);
         const int age = run.entryAge() + y;
         double survival = 0.0;

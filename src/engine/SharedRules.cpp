@@ -9,16 +9,17 @@ double wholeYuan(double amount)
     return roundHalfEven(amount);
 }
 
-long long accumulatePremium(IllustrationState& state, int year, int payYears, double premium)
+double accumulatePremium(IllustrationState& state, int year, int payYears, double premium)
 {
     if (year <= payYears)
         addPremium(state, premium);
     return state.runningPremium;
 }
 
-long long addPremium(IllustrationState& state, double premium)
+double addPremium(IllustrationState& state, double premium)
 {
-    state.runningPremium = static_cast<long long>(wholeYuan(double(state.runningPremium) + premium));
+    // Both terms are whole jiao; rounding the sum again removes binary noise, not money.
+    state.runningPremium = premiumInJiao(state.runningPremium + premiumInJiao(premium));
     return state.runningPremium;
 }
 

@@ -1,8 +1,9 @@
 // Rules shared by the product calculators of every insurer: premium accumulation, cash
 // values from rate rows and the dividend rule.
 //
-// Rounding: cumulative premiums and cash values are whole yuan, halves to even; dividends
-// and accounts are single precision.
+// Rounding: cash values are whole yuan, halves to even; cumulative premiums are the sum of the
+// premiums as paid, to the jiao (the plan's own precision); dividends and accounts are single
+// precision.
 #pragma once
 
 #include "Illustration.h"
@@ -12,11 +13,12 @@ namespace ance {
 // Whole yuan, halves to the even neighbour.
 double wholeYuan(double amount);
 
-// In a paying year (year <= payYears) adds `premium` to the running premium and rounds it to
-// whole yuan; returns the running premium (the year's cumPremium).
-long long accumulatePremium(IllustrationState& state, int year, int payYears, double premium);
+// In a paying year (year <= payYears) adds `premium`, as paid (to the jiao), to the running
+// premium; returns the running premium (the year's cumPremium). The sum is exact: rounding the
+// running total to whole yuan each year would lose up to half a yuan a year.
+double accumulatePremium(IllustrationState& state, int year, int payYears, double premium);
 // Adds `premium` whatever the year (tables that stop at the end of payment).
-long long addPremium(IllustrationState& state, double premium);
+double addPremium(IllustrationState& state, double premium);
 
 // round(factor × baseValue).
 double cashValueOf(double factor, double baseValue);

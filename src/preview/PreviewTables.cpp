@@ -27,6 +27,13 @@ DisplayTable withYears(const QStringList& titles, int years)
     return table;
 }
 
+// A sum of premiums, to the jiao like the plan's premiums; "-" for none.
+QString premiumCell(double value)
+{
+    const double shown = premiumInJiao(value);
+    return shown == 0 ? QStringLiteral("-") : premiumText(shown);
+}
+
 DisplayTable displayBasic(const BenefitTable& engine, const QVector<int>& ages, const DisplayOptions& options)
 {
     QVector<QVector<double>> v = numbersOf(engine, options.displayYears());
@@ -34,7 +41,7 @@ DisplayTable displayBasic(const BenefitTable& engine, const QVector<int>& ages, 
     QStringList titles = engine.titles();
     if (options.premiumPerYear()) {
         for (int r = rows; r >= 1; --r)
-            v[r][basic::cumPremium] = roundHalfEven(v[r][basic::cumPremium] - (r > 1 ? v[r - 1][basic::cumPremium] : 0.0));
+            v[r][basic::cumPremium] = premiumInJiao(v[r][basic::cumPremium] - (r > 1 ? v[r - 1][basic::cumPremium] : 0.0));
         titles[basic::cumPremium] = kPremiumPerYearTitle;
     }
     if (options.survivalCumulative()) {
@@ -47,20 +54,30 @@ DisplayTable displayBasic(const BenefitTable& engine, const QVector<int>& ages, 
     }
     DisplayTable table = withYears(titles, rows);
     for (int r = 1; r <= rows; ++r) {
+        // A benefit that returns exactly the premiums paid is shown as the premiums are, so the
+        // refund and the 保费累积 beside it read as the same money.
+        const double premiums = premiumInJiao(engine.at(r, basic::cumPremium));
+        const auto isPremiums = [&](double value) { return premiums != 0 && std::fabs(value - premiums) < 0.005; };
         for (int c = basic::survivalBenefit; c <= basic::cashValue; ++c) {
+            if (c == basic::cumPremium || (c == basic::survivalBenefit && isPremiums(v[r][c]))) {
+                table.setCell(r, c, premiumCell(v[r][c]));
+                continue;
+            }
             const double shown = roundHalfUp(v[r][c]);
             table.setCell(r, c, shown == 0 ? QStringLiteral("-") : wholeText(shown));
         }
         for (int c = basic::cover(1); c < engine.columnCount(); ++c) {
             const int member = c - basic::cover(1);
             const int age = member < ages.size() ? ages[member] : 0;
-            table.setCell(r, c, wholeText(roundHalfUp(v[r][c])) + QStringLiteral("/") + QString::number(age + r));
+            const QString amount = isPremiums(v[r][c]) ? premiumText(premiums) : wholeText(roundHalfUp(v[r][c]));
+            table.setCell(r, c, amount + QStringLiteral("/") + QString::number(age + r));
         }
     }
     return table;
 }
 
-// Dividend, universal and unit-linked tables: "-" for 0, else whole yuan (halves away from 0).
+// Dividend, universal and unit-linked tables: "-" for 0, else whole yuan (halves away from 0);
+// the 保费累积 column (column 1 of each) to the jiao.
 DisplayTable displayScenarioTable(const BenefitTable& engine, int years)
 {
     const QVector<QVector<double>> v = numbersOf(engine, years);
@@ -68,7 +85,9 @@ DisplayTable displayScenarioTable(const BenefitTable& engine, int years)
     DisplayTable table = withYears(engine.titles(), rows);
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c < engine.columnCount(); ++c)
-            table.setCell(r, c, v[r][c] == 0 ? QStringLiteral("-") : wholeText(roundHalfAway(v[r][c])));
+            table.setCell(r, c, c == dividend::cumPremium ? premiumCell(v[r][c])
+                                : v[r][c] == 0            ? QStringLiteral("-")
+                                                          : wholeText(roundHalfAway(v[r][c])));
     return table;
 }
 
@@ -90,6 +109,8 @@ void copyColumn(DisplayTable& target, int to, const DisplayTable& source, int fr
 }
 
 } // namespace
+
+QString premiumText(double yuan) { return QString::number(premiumInJiao(yuan), 'f', 1); }
 
 QString wholeText(double value)
 {
@@ -133,7 +154,7 @@ DisplayTable buildSimpleTable(const BenefitDisplay& t, const QStringList& coverT
     copyColumn(simple, 2, t.basic, basic::cumPremium, 1, basicRows);
     if (basicRows > 0) {
         // Later years repeat the last premium figure of the basic table.
-        const QString last = wholeText(std::trunc(t.basic.number(basicRows, basic::cumPremium)));
+        const QString last = t.basic.cell(basicRows, basic::cumPremium);
         for (int r = basicRows + 1; r <= rows; ++r)
             simple.setCell(r, 2, last);
     }

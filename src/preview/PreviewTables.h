@@ -45,6 +45,9 @@ DisplayTable buildSimpleTable(const BenefitDisplay& tables, const QStringList& c
 // number; the survival-benefit column and a column titled exactly "现金价值" always remain.
 void DropEmptyColumns(DisplayTable& table);
 
+// A premium or a sum of premiums as display text: to the jiao, one decimal ("2221.8").
+QString premiumText(double yuan);
+
 // A whole number as display text.
 QString wholeText(double value);
 

@@ -23,6 +23,8 @@ ProductKeyValue unknownKey() { return {Kind::UnknownKey, {}}; }
 
 QString plain(double x) { return plainNumber(x); }
 double whole(double x) { return std::floor(x); }
+// A sum of premiums as the illustration shows it (to the jiao, no trailing ".0").
+QString paid(double x) { return plainNumber(premiumInJiao(x)); }
 QString fmt0(double x) { return QString::number(roundHalfAway(x, 0), 'f', 0); }
 QString fmt2(double x) { return QString::number(roundHalfAway(x, 2), 'f', 2); }
 
@@ -38,7 +40,8 @@ struct Figures {
 
 Figures figuresOf(const ResponsibilityContext& c)
 {
-    return {sumAssured(c.policy.baseValue, c.policy.singleBaoE), double(c.policy.baseValue), double(c.policy.premium),
+    // The premium as paid, so that sums of premiums in a text are the illustration's figures.
+    return {sumAssured(c.policy.baseValue, c.policy.singleBaoE), double(c.policy.baseValue), premiumInJiao(c.policy.premium),
             double(c.policy.payYears), c.insured.age, c.insured.isMale,
             c.insured.isMale ? QStringLiteral("M") : QStringLiteral("F")};
 }
@@ -218,9 +221,9 @@ ProductKeyValue ResolveProductKey(ProductDb& db, const QString& code, const QStr
         return unknownKey();
     }
     if (is({"KNDQ"}))
-        return value(plain(whole(f.p * f.py)) + QStringLiteral("元"));
+        return value(paid(f.p * f.py) + QStringLiteral("元"));
     if (is({"SELQ"}))
-        return value(plain(whole(2 * f.p * f.py)) + QStringLiteral("元"));
+        return value(paid(2 * f.p * f.py) + QStringLiteral("元"));
     if (is({"XYDQ", "FXLQ"}))
         return value(plain(val(p.optionLink)));
     if (is({"FRLQ"}))
@@ -235,7 +238,7 @@ ProductKeyValue ResolveProductKey(ProductDb& db, const QString& code, const QStr
         if (age)
             return value(p.optionLink + QStringLiteral("周岁"));
         if (fee)
-            return value(plain(whole(f.py * f.p)) + QStringLiteral("元"));
+            return value(paid(f.py * f.p) + QStringLiteral("元"));
         return unknownKey();
     }
     if (is({"YLLQ"}))

@@ -323,8 +323,8 @@ TEST(LevelPremiumRiderCalc, EndsAtSixtyFiveOrTheMainPaymentTerm)
         const Illustrated r = illustrate(b.plan, book.db());
         SCOPED_TRACE(c.age);
         EXPECT_EQ(r.tables.basic.yearCount(), std::max(c.years, 1));
-        if (c.years > 0) { // 33.5 a year, halves to even: 34, 68, 102, ... (the main's 0.1 rounds away)
-            EXPECT_EQ(r.basic(c.years, basic::cumPremium), 34 * c.years);
+        if (c.years > 0) { // 33.5 a year as paid, plus the main's one premium of 0.1
+            EXPECT_NEAR(r.basic(c.years, basic::cumPremium), 33.5 * c.years + 0.1, 1e-6);
         }
     }
     EXPECT_EQ(levelPremiumEndAge(QStringLiteral("FYWYL"), 30, 5), 35);

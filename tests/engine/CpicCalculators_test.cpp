@@ -344,10 +344,12 @@ TEST(SYYC, PremiumsComeBackAtRetirementWithTheExtraAmountAndNoCashValueThen)
         const Illustrated r = illustrateCpic(b.plan, book.db());
         SCOPED_TRACE(extra ? "extra" : "premiums");
         ASSERT_TRUE(r.problems.isEmpty()) << problemsOf(r);
-        EXPECT_EQ(r.basic(20, basic::cumPremium), 20020); // 1001, 2002, ...: rounded every year
-        EXPECT_EQ(r.basic(25, basic::survivalBenefit), extra ? 20020 + 2 * 5490 : 20020); // retirement at 55
+        // 1000.6 a year as paid: 20012.0 after twenty years (rounding the running total every
+        // year made it 20020, eight yuan more than was paid).
+        EXPECT_NEAR(r.basic(20, basic::cumPremium), 20012, 1e-6);
+        EXPECT_NEAR(r.basic(25, basic::survivalBenefit), extra ? 20012 + 2 * 5490 : 20012, 1e-6); // retirement at 55
         EXPECT_EQ(r.basic(25, basic::cashValue), extra ? 0 : 14);
-        EXPECT_EQ(r.basic(25, basic::cover(she)), 5 * 20000 + 20020);
+        EXPECT_NEAR(r.basic(25, basic::cover(she)), 5 * 20000 + 20012, 1e-6);
         EXPECT_EQ(r.basic(26, basic::cover(she)), 20000);
         EXPECT_EQ(r.basic(24, basic::survivalBenefit), 0);
     }
@@ -388,9 +390,10 @@ TEST(FTJB, FirstYearRateThenRenewalRateForTheMainTerms)
     double riderPaid = 30;
     EXPECT_EQ(r.basic(1, basic::cumPremium), 500 + riderPaid);
     for (int y = 2; y <= 10; ++y)
-        riderPaid = std::nearbyint(riderPaid + 10 * (1 + 0.25 * (y - 1))); // halves to even
-    EXPECT_EQ(r.basic(10, basic::cumPremium), 5000 + riderPaid);
-    EXPECT_EQ(r.basic(20, basic::cumPremium), 5000 + riderPaid);
+        riderPaid += 10 * (1 + 0.25 * (y - 1)); // 12.5, 15, ...: each paid as it is
+    EXPECT_NEAR(riderPaid, 232.5, 1e-9);
+    EXPECT_NEAR(r.basic(10, basic::cumPremium), 5000 + riderPaid, 1e-6);
+    EXPECT_NEAR(r.basic(20, basic::cumPremium), 5000 + riderPaid, 1e-6);
 }
 
 TEST(FHMN, OnePremiumShownUntilTheChildIsSixteen)
@@ -404,9 +407,9 @@ TEST(FHMN, OnePremiumShownUntilTheChildIsSixteen)
     b.rider(1, QStringLiteral("FHMN"), 1, 1000, 45.5f);
     const Illustrated r = illustrateCpic(b.plan, book.db());
     ASSERT_TRUE(r.problems.isEmpty()) << problemsOf(r);
-    EXPECT_EQ(r.basic(1, basic::cumPremium), 300 + 46);
-    EXPECT_EQ(r.basic(10, basic::cumPremium), 3000 + 46);  // year 10: the rider's last row
-    EXPECT_EQ(r.basic(11, basic::cumPremium), 3000 + 46);  // carried forward after it
+    EXPECT_NEAR(r.basic(1, basic::cumPremium), 300 + 45.5, 1e-6);
+    EXPECT_NEAR(r.basic(10, basic::cumPremium), 3000 + 45.5, 1e-6); // year 10: the rider's last row
+    EXPECT_NEAR(r.basic(11, basic::cumPremium), 3000 + 45.5, 1e-6); // carried forward after it
 }
 
 TEST(IllustrateCpic, MissingRowsAreReportedNamingProductAndTable)

@@ -1,11 +1,16 @@
 // A whole plan illustrated from the generated product book, and the coverage check of the book.
 #include "EngineFixture.h"
 
+#include "clients/Plans.h"
 #include "clients/Premium.h"
 #include "clients/Terms.h"
+#include "core/Rounding.h"
 #include "engine/BookCheck.h"
+#include "preview/PreviewTables.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace ance::test {
 namespace {
@@ -113,6 +118,39 @@ TEST(FullPlan, TotalsAreTheSumOfTheProductTables)
     EXPECT_GT(all.basic(30, basic::cashValue), 0);
     EXPECT_GT(all.basic(5, basic::cover(child)), 0);
     EXPECT_GT(all.div(10, dividend::cumDividendHigh), all.div(10, dividend::cumDividendLow));
+}
+
+// The client sees one figure for one sum of money: the plan grid's total, the first year's
+// 保费累积 and the premiums of later years agree to the jiao (premiums such as 721.4 included).
+TEST(FullPlan, ThePlanTotalIsTheFirstYearsCumulativePremium)
+{
+    ProductDb book(builtProductDb());
+    PlanBuilder b;
+    const int father = b.person(QStringLiteral("张三"), 35);
+    const int mother = b.person(QStringLiteral("李四"), 33, false);
+    LoadedPlan& plan = b.plan;
+    addPriced(plan, book, father, QStringLiteral("HGSG"), QStringLiteral("20年缴"), {}, 7, {QStringLiteral("FZYJT")});
+    addPriced(plan, book, mother, QStringLiteral("KNDQ"), QStringLiteral("20年缴"), {}, 13, {});
+    const QVector<PlanGridRow> rows = planGridRows(plan);
+    ASSERT_EQ(rows.back().kind, PlanGridRow::Kind::Total);
+    const double total = rows.back().premiumYuan;
+
+    const Illustrated all = illustrate(plan, book);
+    ASSERT_TRUE(all.problems.isEmpty()) << all.problems.join(u'\n').toStdString();
+    EXPECT_EQ(premiumText(all.basic(1, basic::cumPremium)), rows.back().premium);
+    EXPECT_EQ(premiumText(total), rows.back().premium);
+    const BenefitDisplay shown = postProcessTables(all.tables, {35, 33}, DisplayOptions());
+    const int premiums = int(shown.basic.titles().indexOf(QStringLiteral("保费累积")));
+    EXPECT_EQ(shown.basic.cell(1, premiums), rows.back().premium);
+
+    // KNDQ alone: twenty years of its premium, each as paid, with nothing lost to rounding.
+    const double knd = plan.policies[2].premium;
+    ASSERT_NE(premiumInJiao(knd), std::round(knd)) << "the case needs a premium with jiao";
+    onlyMain = 2;
+    onlyRider = 0;
+    const Illustrated one = illustrate(plan, book, 1, onlyOneItem);
+    EXPECT_NEAR(one.basic(20, basic::cumPremium), 20 * premiumInJiao(knd), 1e-6);
+    EXPECT_NEAR(one.basic(21, basic::cumPremium), 20 * premiumInJiao(knd), 1e-6);
 }
 
 TEST(BookCheck, ShippedBookHasNoGaps)

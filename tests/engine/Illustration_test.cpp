@@ -172,16 +172,27 @@ TEST(ScenarioRates, ModelZeroIsTheInsurersBaseAnyOtherValueTheRegulators)
     EXPECT_FLOAT_EQ(ScenarioRates::forModel(1).universalCredit[kScenarioHigh], 1.06f);
 }
 
-TEST(SharedRules, PremiumsAndCashValuesRoundToWholeYuanHalvesToEven)
+TEST(SharedRules, PremiumsAddUpToTheJiaoAndCashValuesRoundToWholeYuanHalvesToEven)
 {
     IllustrationState state;
-    EXPECT_EQ(accumulatePremium(state, 1, 2, 100.5), 100);
-    EXPECT_EQ(accumulatePremium(state, 2, 2, 100.5), 200); // 200.5 -> 200
-    EXPECT_EQ(accumulatePremium(state, 3, 2, 100.5), 200); // past the payment term
-    EXPECT_EQ(addPremium(state, 1.5), 202);
+    EXPECT_DOUBLE_EQ(accumulatePremium(state, 1, 2, 100.5), 100.5);
+    EXPECT_DOUBLE_EQ(accumulatePremium(state, 2, 2, 100.5), 201.0);
+    EXPECT_DOUBLE_EQ(accumulatePremium(state, 3, 2, 100.5), 201.0); // past the payment term
+    EXPECT_DOUBLE_EQ(addPremium(state, 1.65), 202.6);               // paid as 1.6: halves to even
     EXPECT_EQ(cashValueOf(0.25, 10), 2);
     EXPECT_EQ(cashValueOf(0.35, 10), 4);
     EXPECT_EQ(cashValueOf(1.234, 1000), 1234);
+}
+
+// Twenty years of 721.4 (a single-precision premium, as priced) are 14,428.0. Rounding the
+// running total to whole yuan every year showed 14,420: eight yuan the client did pay.
+TEST(SharedRules, TwentyYearsOfPremiumsLoseNothingToRounding)
+{
+    IllustrationState state;
+    double cum = 0;
+    for (int y = 1; y <= 25; ++y)
+        cum = accumulatePremium(state, y, 20, double(float(721.4)));
+    EXPECT_DOUBLE_EQ(cum, 14428.0);
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST(PreviewTables, PremiumPerYearOfATenYearPayment)
     const QStringList premiums = columnCells(d.basic, kPremiumPerYearTitle);
     ASSERT_EQ(premiums.size(), 20);
     for (int y = 1; y <= 20; ++y)
-        EXPECT_EQ(premiums[y - 1], y <= 10 ? QStringLiteral("3000") : QStringLiteral("-")) << y;
+        EXPECT_EQ(premiums[y - 1], y <= 10 ? QStringLiteral("3000.0") : QStringLiteral("-")) << y;
     EXPECT_EQ(columnCells(d.simple, kPremiumPerYearTitle), premiums);
 }
 
@@ -91,8 +91,40 @@ TEST(PreviewTables, CumulativePremiumIsTheDefault)
 {
     const BenefitDisplay d = postProcessTables(tenYearPayment(), kAges, DisplayOptions());
     const QStringList premiums = columnCells(d.basic, QStringLiteral("保费累积"));
-    EXPECT_EQ(premiums.front(), QStringLiteral("3000"));
-    EXPECT_EQ(premiums.back(), QStringLiteral("30000"));
+    EXPECT_EQ(premiums.front(), QStringLiteral("3000.0"));
+    EXPECT_EQ(premiums.back(), QStringLiteral("30000.0"));
+}
+
+// Premiums are money to the jiao: 保费累积 shows the plan's own figure (2221.8 a year, not 2222),
+// and a benefit that returns exactly the premiums paid shows the same text beside it.
+TEST(PreviewTables, PremiumsShowToTheJiaoAndARefundOfThemReadsTheSame)
+{
+    PlanTables t = engineTables(10);
+    for (int y = 1; y <= 10; ++y) {
+        t.basic.set(y, basic::cumPremium, 2221.8 * y);
+        t.basic.set(y, basic::cashValue, 1500.0 * y);
+        t.basic.set(y, basic::cover(1), y < 10 ? 2221.8 * y : 50000.4);
+    }
+    t.basic.set(10, basic::survivalBenefit, 22218.0);
+    t.basic.set(5, basic::survivalBenefit, 1234.4); // any other benefit stays whole yuan
+    const BenefitDisplay d = postProcessTables(t, kAges, DisplayOptions());
+    const QStringList premiums = columnCells(d.basic, QStringLiteral("保费累积"));
+    EXPECT_EQ(premiums.front(), QStringLiteral("2221.8"));
+    EXPECT_EQ(premiums[1], QStringLiteral("4443.6"));
+    EXPECT_EQ(premiums.back(), QStringLiteral("22218.0"));
+    const int survival = column(d.basic, kSurvivalTitle);
+    EXPECT_EQ(d.basic.cell(10, survival), QStringLiteral("22218.0"));
+    EXPECT_EQ(d.basic.cell(5, survival), QStringLiteral("1234"));
+    const int cover = column(d.basic, kZhang);
+    EXPECT_EQ(d.basic.cell(3, cover), QStringLiteral("6665.4/38"));
+    EXPECT_EQ(d.basic.cell(10, cover), QStringLiteral("50000/45"));
+    EXPECT_EQ(d.basic.cell(3, column(d.basic, kCashValueTitle)), QStringLiteral("4500"));
+
+    DisplayOptions perYear;
+    perYear.premium = 1;
+    const BenefitDisplay y = postProcessTables(t, kAges, perYear);
+    for (const QString& cell : columnCells(y.basic, kPremiumPerYearTitle))
+        EXPECT_EQ(cell, QStringLiteral("2221.8"));
 }
 
 TEST(PreviewTables, SurvivalColumnKeptWhenEmpty)
@@ -210,7 +242,7 @@ TEST(PreviewTables, SimpleTableRunsOnWithTheUnitLinkedAccount)
     EXPECT_EQ(d.simple.cell(20, cash), QStringLiteral("20000"));     // from the basic table
     EXPECT_EQ(d.simple.cell(21, cash), QStringLiteral("2100"));      // unit-linked cash value [中]
     EXPECT_EQ(d.simple.cell(25, column(d.simple, QStringLiteral("投连账户[中]"))), QStringLiteral("2750"));
-    EXPECT_EQ(d.simple.cell(25, column(d.simple, QStringLiteral("保费累积"))), QStringLiteral("30000"));
+    EXPECT_EQ(d.simple.cell(25, column(d.simple, QStringLiteral("保费累积"))), QStringLiteral("30000.0"));
     EXPECT_EQ(d.simple.cell(25, column(d.simple, kZhang)), QStringLiteral("-"));
 }
 

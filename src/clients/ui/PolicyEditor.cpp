@@ -5,6 +5,7 @@
 #include "clients/Terms.h"
 #include "core/Pinyin.h"
 #include "core/Prompter.h"
+#include "core/Rounding.h"
 #include "core/Text.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ void dropInvalidRiders(LoadedPlan& plan)
 
 QString amount(double value)
 {
-    return QString::number(value, 'f', 1);
+    return QString::number(premiumInJiao(value), 'f', 1);
 }
 
 } // namespace
@@ -411,9 +412,8 @@ PolicyView LoadData(LoadedPlan& plan, ProductDb& product)
     view.hasMain = true;
     view.mainText = optionText(main);
     view.mainPremium = amount(main.premium) + QStringLiteral("元");
-    // The sum as the plan grid's 小计 shows it: the premiums as priced, rounded once for display
-    // (rounding each step made the dialog and the grid name two amounts for the same money).
-    double total = main.premium;
+    // The sum as the plan grid's 小计 shows it: the premiums as paid (to the jiao), added.
+    double total = premiumInJiao(main.premium);
     QStringList chosen;
     for (int r = 1; r <= main.riderCount; ++r) {
         const RiderSlot& rider = plan.workRiders[r];
@@ -421,7 +421,7 @@ PolicyView LoadData(LoadedPlan& plan, ProductDb& product)
                                  ? QString::number(double(rider.baseValue), 'f', 0) + QStringLiteral("元")
                                  : QString::number(double(rider.baseValue), 'f', 1) + QStringLiteral("份");
         view.chosen.push_back({rider.productName, rider.optionTitle + rider.optionalTitle + base, amount(rider.premium)});
-        total += rider.premium;
+        total = premiumInJiao(total + premiumInJiao(rider.premium));
         chosen << rider.productCode;
     }
     view.totalPremium = amount(total) + QStringLiteral("元");
