@@ -523,6 +523,12 @@ bool near(double a, double b)
 bool reconciles(const Illustrated& i, const QString& text, Shown shown, double amount, const QVector<double>& others)
 {
     const bool returnsPremiums = text.contains(QStringLiteral("所交保险费"));
+    // An amount that is the premiums paid is the same money as the 保费累积 column: it must be
+    // shown to the jiao, not only to the yuan.
+    bool premiumsPaid = false;
+    for (int y = 1; y <= i.years() && returnsPremiums; ++y)
+        premiumsPaid = premiumsPaid || std::abs(i.cum[size_t(y)] - amount) <= 1.0;
+    const auto same = [&](double a, double b) { return premiumsPaid ? std::abs(a - b) < 0.05 : near(a, b); };
     for (int y = 1; y <= i.years(); ++y) {
         double figure = 0;
         switch (shown) {
@@ -534,10 +540,10 @@ bool reconciles(const Illustrated& i, const QString& text, Shown shown, double a
         }
         if (figure == 0)
             continue;
-        if (near(figure, amount) || (returnsPremiums && near(figure - i.cum[size_t(y)], amount)))
+        if (same(figure, amount) || (returnsPremiums && same(figure - i.cum[size_t(y)], amount)))
             return true;
         for (double other : others)
-            if (other != amount && near(figure - other, amount))
+            if (other != amount && same(figure - other, amount))
                 return true;
     }
     return false;

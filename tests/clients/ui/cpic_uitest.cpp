@@ -423,7 +423,7 @@ private slots:
         bool typedPremiumShown = false;
         for (int c = 0; c < universal->columnCount(); ++c)
             for (int r = 0; r < std::min(universal->rowCount(), 3); ++r)
-                if (universal->item(r, c) && universal->item(r, c)->text().remove(u',') == QStringLiteral("6000"))
+                if (universal->item(r, c) && universal->item(r, c)->text().remove(u',') == QStringLiteral("6000.0"))
                     typedPremiumShown = true;
         QVERIFY(typedPremiumShown);
         window.close();

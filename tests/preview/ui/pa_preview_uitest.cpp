@@ -89,7 +89,7 @@ private slots:
         QVERIFY(column(grid, QStringLiteral("投连账户[低]")) > 0);
         // Year 1: 2 × 1,200 + 60 and the rider's 1,000 paid; the product invests nothing yet,
         // the rider round(0.95 × 950) = 902, whose cash value is 92 % of it.
-        QCOMPARE(grid->item(0, premium)->text(), QStringLiteral("3460"));
+        QCOMPARE(grid->item(0, premium)->text(), QStringLiteral("3460.0"));
         QCOMPARE(grid->item(0, account)->text(), QStringLiteral("902"));
         QCOMPARE(grid->item(0, cash)->text(), QStringLiteral("830"));
         // From year 10 the cash value is the account; after the term accounts still show.
