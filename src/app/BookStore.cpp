@@ -161,6 +161,17 @@ std::optional<InstalledBook> BookStore::inUse(const QString& code) const
     return book;
 }
 
+QString BookStore::inUseProblem(const QString& code) const
+{
+    const QString setting = inUseSetting();
+    if (setting.isEmpty() || inUse(code))
+        return {};
+    const std::optional<InstalledBook> book = parseBookFileName(setting);
+    if (book && book->insurer != code && QFileInfo(pathOf(book->file)).isFile())
+        return QStringLiteral("Aveno.ini 中设置的产品库“%1”属于另一家保险公司（%2），本次使用内置产品库。").arg(setting, book->insurer);
+    return QStringLiteral("Aveno.ini 中设置的产品库“%1”没有安装（可能已被删除或改名），本次使用内置产品库。").arg(setting);
+}
+
 void BookStore::removeLeftovers() const
 {
     QDir books(booksFolder());

@@ -41,6 +41,10 @@ public:
     // The installed book in use for the insurer `code` (its file exists and serves that
     // insurer); nullopt for the built-in book.
     std::optional<InstalledBook> inUse(const QString& code) const;
+    // Why the book the settings name for the insurer `code` cannot be used, so that the
+    // built-in book serves instead (not installed, gone, or another insurer's); empty when the
+    // settings name no book or a usable one.
+    QString inUseProblem(const QString& code) const;
     QString inUseSetting() const;
     QString previousSetting() const;
 

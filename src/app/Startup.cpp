@@ -325,6 +325,8 @@ bool InitApplication(Prompter& prompter, const StartupOptions& options, const QV
         store.removeLeftovers();
         if (const std::optional<InstalledBook> installed = store.inUse(company->code))
             productDb = store.pathOf(installed->file);
+        else if (const QString problem = store.inUseProblem(company->code); !problem.isEmpty())
+            prompter.showMessage(problem, kStyleInfo, kProductTitle); // the agent learns which book serves
     }
     QByteArrayView product;
     if (productDb.isEmpty() && !books.isEmpty()) {

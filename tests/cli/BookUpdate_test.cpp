@@ -240,6 +240,41 @@ TEST_F(BookUpdateTest, InstallListUseAndRemove)
     EXPECT_EQ(json[QStringLiteral("book")].toObject()[QStringLiteral("installed")].toString(), QString());
 }
 
+// A book setting that cannot be used is said, and the built-in book serves: a removed file, a
+// name that is no book, another insurer's book.
+TEST_F(BookUpdateTest, ABookSettingThatCannotBeUsedIsSaidAndTheBuiltInBookServes)
+{
+    const QString book = agencyBook(work(), QStringLiteral("2027.1"));
+    ASSERT_EQ(cli({QStringLiteral("book"), QStringLiteral("install"), book, QStringLiteral("--version"), QStringLiteral("2027.1")}), 0);
+    ASSERT_TRUE(QFile::copy(books() + QStringLiteral("/CLIC-2027.1.db"), books() + QStringLiteral("/CPIC-2027.1.db")));
+    const struct {
+        QString setting;
+        const char* said;
+    } cases[] = {
+        {QStringLiteral("CLIC-2026.1.db"), "没有安装"},
+        {QStringLiteral("费率.xlsx"), "没有安装"},
+        {QStringLiteral("CPIC-2027.1.db"), "属于另一家保险公司（CPIC）"},
+        {QString(), nullptr},
+        {QStringLiteral("CLIC-2027.1.db"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting.toStdString());
+        setIni(QStringLiteral("产品库"), c.setting);
+        QJsonObject json;
+        QString err;
+        ASSERT_EQ(cli({QStringLiteral("status")}, &json, &err), 0);
+        const QJsonObject inUse = json[QStringLiteral("book")].toObject();
+        if (c.said) {
+            EXPECT_TRUE(err.contains(QStringLiteral("Aveno.ini 中设置的产品库“%1”").arg(c.setting))) << err.toStdString();
+            EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << err.toStdString();
+            EXPECT_TRUE(err.contains(QStringLiteral("本次使用内置产品库"))) << err.toStdString();
+            EXPECT_EQ(inUse[QStringLiteral("file")].toString(), QStringLiteral("内置"));
+        } else {
+            EXPECT_FALSE(err.contains(QStringLiteral("产品库"))) << err.toStdString();
+        }
+    }
+}
+
 TEST_F(BookUpdateTest, BadBooksAreRefusedAndLeaveNothing)
 {
     const QString notABook = work() + QStringLiteral("/notes.db");
