@@ -47,7 +47,9 @@ QString withTrailingSeparator(const QString& folder);
 // "Aveno.ini" in the program folder.
 QString avenoIniPath();
 
-// Full name of the configured insurer, read from Aveno.ini each time.
+// Full name of the insurer in use: the one the running program started with (kept for the
+// session, so a change on the agent page takes effect at the next start), else the one
+// Aveno.ini names now.
 QString configuredCompanyName();
 // The insurer-table row of the configured insurer, if it is one of the three.
 std::optional<CompanyEntry> ConfiguredCompany();
