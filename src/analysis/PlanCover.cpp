@@ -55,27 +55,7 @@ struct Item {
     bool isRider = false;
 };
 
-Item riderItem(const PolicySlot& main, const RiderSlot& r)
-{
-    Item item{main, true};
-    PolicySlot& p = item.policy;
-    p.recordId = r.recordId;
-    p.productName = r.productName;
-    p.productCode = r.productCode;
-    p.payYears = r.payYears;
-    p.insureYears = r.insureYears;
-    p.optionTitle = r.optionTitle;
-    p.optionalTitle = r.optionalTitle;
-    p.optBaoE = r.optBaoE;
-    p.singleBaoE = r.singleBaoE;
-    p.baseValue = r.baseValue;
-    p.premium = r.premium;
-    p.optionLink = r.optionLink;
-    p.optionalLink = r.optionalLink;
-    p.extraOption = r.extraOption;
-    p.riderCount = 0;
-    return item;
-}
+Item riderItem(const PolicySlot& main, const RiderSlot& r) { return Item{riderAsPolicy(main, r), true}; }
 
 // What one item covers, from its product's responsibility texts.
 struct ItemCover {
@@ -83,14 +63,6 @@ struct ItemCover {
     std::optional<double> hospitalDaily;
     std::optional<double> illness;
 };
-
-QString className(const QString& style)
-{
-    qsizetype i = 0;
-    while (i < style.size() && style[i].isDigit())
-        ++i;
-    return style.mid(i).trimmed();
-}
 
 // The amount ("100000元") `pattern` captures in a resolved text, or nullopt.
 std::optional<double> amountIn(const QString& text, const QRegularExpression& pattern)

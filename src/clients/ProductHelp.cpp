@@ -10,15 +10,6 @@ namespace ance {
 
 namespace {
 
-// The name of a responsibility class: "080重大疾病" gives "重大疾病".
-QString className(const QString& style)
-{
-    qsizetype i = 0;
-    while (i < style.size() && style[i].isDigit())
-        ++i;
-    return style.mid(i).trimmed();
-}
-
 // "$2$" gives "2倍保险金额", "$1$" "保险金额"; the same for "@n@" and the base value.
 QString multipleOf(const QString& factor, const QString& what)
 {
@@ -26,6 +17,14 @@ QString multipleOf(const QString& factor, const QString& what)
 }
 
 } // namespace
+
+QString className(const QString& style)
+{
+    qsizetype i = 0;
+    while (i < style.size() && style[i].isDigit())
+        ++i;
+    return style.mid(i).trimmed();
+}
 
 QString ProductHelp::text() const
 {

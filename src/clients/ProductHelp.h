@@ -24,6 +24,9 @@ struct ProductHelp {
 
 ProductHelp productHelp(ProductDb& product, const ProductInfo& info);
 
+// The name of a responsibility class: "080重大疾病" gives "重大疾病".
+QString className(const QString& style);
+
 // What the base value of a product counts, from its SingleBaoE and OptBaoE.
 QString unitDescription(const ProductInfo& info);
 

@@ -12,6 +12,31 @@ const PersonSlot* LoadedPlan::personById(int personId) const
     return nullptr;
 }
 
+void copyRiderFields(const RiderSlot& rider, PolicySlot& policy)
+{
+    policy.productCode = rider.productCode;
+    policy.premium = rider.premium;
+    policy.recordId = rider.recordId;
+    policy.insureYears = rider.insureYears;
+    policy.optionLink = rider.optionLink;
+    policy.optionalLink = rider.optionalLink;
+    policy.productName = rider.productName;
+    policy.optBaoE = rider.optBaoE;
+    policy.optionTitle = rider.optionTitle;
+    policy.optionalTitle = rider.optionalTitle;
+    policy.payYears = rider.payYears;
+    policy.singleBaoE = rider.singleBaoE;
+    policy.extraOption = rider.extraOption;
+    policy.baseValue = rider.baseValue;
+}
+
+PolicySlot riderAsPolicy(const PolicySlot& main, const RiderSlot& rider)
+{
+    PolicySlot policy = main;
+    copyRiderFields(rider, policy);
+    return policy;
+}
+
 LoadedPlan& loadedPlan()
 {
     static LoadedPlan plan;

@@ -126,6 +126,12 @@ struct LoadedPlan {
 // The program-wide open family and plan.
 LoadedPlan& loadedPlan();
 
+// Puts the rider's own fields (product, terms, options, base value, premium) into `policy`;
+// the other fields (insured, holder, rider count) stay as they are.
+void copyRiderFields(const RiderSlot& rider, PolicySlot& policy);
+// The rider as a policy of its main policy's insured and holder.
+PolicySlot riderAsPolicy(const PolicySlot& main, const RiderSlot& rider);
+
 // Sum assured of a product: the base value times the sum per unit; a product sold in yuan
 // of sum assured (singleBaoE 0) has its base value as the sum assured.
 double sumAssured(float baseValue, int singleBaoE);

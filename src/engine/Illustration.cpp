@@ -148,23 +148,6 @@ void locateMembers(const LoadedPlan& plan, const CurrentPolicy& policy, Illustra
     }
 }
 
-void copyRider(const RiderSlot& rider, CurrentPolicy& current)
-{
-    current.productCode = rider.productCode;
-    current.premium = rider.premium;
-    current.recordId = rider.recordId;
-    current.insureYears = rider.insureYears;
-    current.optionLink = rider.optionLink;
-    current.optionalLink = rider.optionalLink;
-    current.productName = rider.productName;
-    current.optBaoE = rider.optBaoE;
-    current.optionTitle = rider.optionTitle;
-    current.optionalTitle = rider.optionalTitle;
-    current.payYears = rider.payYears;
-    current.singleBaoE = rider.singleBaoE;
-    current.extraOption = rider.extraOption;
-    current.baseValue = rider.baseValue;
-}
 
 } // namespace
 
@@ -183,7 +166,7 @@ QStringList RunIllustration(const LoadedPlan& plan, ProductDb& db, const Scenari
         const int riderCount = std::min(plan.policies[m].riderCount, kMaxRiders);
         for (int r = 1; r <= riderCount; ++r) {
             run.state.riderIndex = r;
-            copyRider(plan.riders[m][r], run.current);
+            copyRiderFields(plan.riders[m][r], run.current);
             run.illustrateCurrent(dispatcher);
         }
     }

@@ -392,26 +392,6 @@ QString ResolveResponsibilityText(ProductDb& db, const QString& text, const Resp
 
 namespace {
 
-PolicySlot riderAsPolicy(const PolicySlot& main, const RiderSlot& r)
-{
-    PolicySlot p = main;
-    p.productCode = r.productCode;
-    p.premium = r.premium;
-    p.recordId = r.recordId;
-    p.insureYears = r.insureYears;
-    p.optionLink = r.optionLink;
-    p.optionalLink = r.optionalLink;
-    p.productName = r.productName;
-    p.optBaoE = r.optBaoE;
-    p.optionTitle = r.optionTitle;
-    p.optionalTitle = r.optionalTitle;
-    p.payYears = r.payYears;
-    p.singleBaoE = r.singleBaoE;
-    p.extraOption = r.extraOption;
-    p.baseValue = r.baseValue;
-    return p;
-}
-
 void appendRows(ProductDb& db, const ResponsibilityContext& c, ResponsibilityTable& table)
 {
     for (const DescriptionRow& d : db.descriptions(c.policy.productCode)) {
